@@ -1,0 +1,89 @@
+// Everything the core needs from the operating system, in one place:
+// file access, the clock, the narrow code page and the user's date formats.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "base/date_time.h"
+
+namespace kladr::platform {
+
+// Paths: the core keeps texts in UTF-8 and turns them into paths only here.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+std::string PathToUtf8(const std::filesystem::path& path);
+
+bool DirectoryExists(const std::filesystem::path& path);
+// True for anything at the path that is not a directory.
+bool FileExists(const std::filesystem::path& path);
+// Deletes a file; on failure returns false and puts the system's reason into *reason.
+bool RemoveFile(const std::filesystem::path& path, std::string* reason = nullptr);
+// Moves a file over another one (replacing it); false and the reason on failure.
+bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                 std::string* reason = nullptr);
+
+// The system's narrow code page text of a UTF-8 text (UTF8_To_System). On systems
+// whose narrow encoding is UTF-8 the text comes back unchanged.
+std::string Utf8ToSystem(std::string_view utf8);
+
+DateTimeParts UtcNow();
+DateTimeParts LocalNow();
+int64_t UnixNow();
+
+// The user's regional formats: short date, long time, time separator.
+std::string FormatShortDate(const DateTimeParts& parts);
+std::string FormatLongTime(const DateTimeParts& parts);
+std::string TimeSeparator();
+
+// The system's text for an error number (errno).
+std::string ErrorText(int errorNumber);
+
+// A file opened for reading only; other writers are shut out where the system allows.
+class InputFile {
+ public:
+  enum class OpenStatus { kOk, kNotFound, kFailed };
+
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  OpenStatus Open(const std::filesystem::path& path);
+  void Close();
+  bool IsOpen() const { return handle_ >= 0; }
+  int64_t Size() const { return size_; }
+  // Reads up to `count` bytes at `offset`; returns the bytes read (fewer at the end
+  // of the file). Throws KladrError naming the file on a read error.
+  size_t ReadAt(int64_t offset, void* buffer, size_t count);
+
+ private:
+  int handle_ = -1;
+  int64_t size_ = 0;
+  std::filesystem::path path_;
+};
+
+// A file created (or emptied) for writing. Every write and the close are checked;
+// a failure throws KladrError naming the file and the system's reason.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Returns false and the system's reason when the file cannot be created.
+  bool Create(const std::filesystem::path& path, std::string* reason = nullptr);
+  void Write(const void* data, size_t count);
+  void Close();  // flushes to the system and closes; throws on failure
+  bool IsOpen() const { return handle_ >= 0; }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  int handle_ = -1;
+  std::filesystem::path path_;
+};
+
+}  // namespace kladr::platform

@@ -1,0 +1,13 @@
+// UTF-8 to Windows-1251 by the standard mapping; characters the code page lacks
+// are dropped, with no replacement and no error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kladr {
+
+std::string Utf8ToWindows1251(std::string_view utf8);
+void AppendUtf8AsWindows1251(std::string_view utf8, std::string& out);
+
+}  // namespace kladr

@@ -1,0 +1,49 @@
+// The one CSV dialect of the package's data files, and the in-memory data file
+// that is stored whole as one package entry when it is closed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kladr {
+
+// Where a finished data file goes: the open package stores it under source/.
+class DataFileSink {
+ public:
+  virtual ~DataFileSink() = default;
+  virtual void StoreDataFile(const std::string& fileName, std::string_view windows1251Bytes) = 0;
+};
+
+class DestFile {
+ public:
+  explicit DestFile(DataFileSink& sink) : sink_(&sink) {}
+
+  void OpenDestFile(std::string fileName);   // new empty file; an unclosed one is discarded
+  void ClearLine();
+  void AddToLine(std::string_view value);    // UTF-8
+  void WriteLineToDestFile();                // render, convert to Windows-1251, append
+  void WriteTextToDestFile(std::string_view text);  // convert and append as is
+  int32_t CloseDestFile();                   // store in the package; returns the byte size
+
+  // Appends bytes that are already a rendered Windows-1251 line (fast paths).
+  void AppendRawBytes(std::string_view windows1251) { buffer_.append(windows1251); }
+
+  const std::string& DestFileName() const { return name_; }
+  const std::string& DestFileBuffer() const { return buffer_; }
+
+ private:
+  DataFileSink* sink_;
+  std::vector<std::string> fields_;
+  std::string name_;
+  std::string buffer_;
+  std::string line_;  // scratch for rendering, kept to reuse its capacity
+};
+
+// Renders one CSV line (";" separators, quoting, LF) in UTF-8.
+void RenderCsvLine(const std::vector<std::string>& fields, std::string& out);
+// True when a field must be quoted: it holds ';', '"', LF or CR.
+bool CsvFieldNeedsQuotes(std::string_view field);
+
+}  // namespace kladr

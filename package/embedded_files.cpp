@@ -1,0 +1,16 @@
+#include "package/embedded_files.h"
+
+#include <string>
+
+#include "base/error.h"
+
+namespace kladr {
+
+std::string_view EmbeddedFile(std::string_view name) {
+  for (std::size_t i = 0; i < kEmbeddedFileCount; ++i) {
+    if (name == kEmbeddedFiles[i].name) return kEmbeddedFiles[i].bytes;
+  }
+  throw KladrError("Embedded file not found: " + std::string(name));
+}
+
+}  // namespace kladr

@@ -1,0 +1,59 @@
+// The package: a gzip'ed tar holding the CMS wizard (27 entries) followed by the
+// data files under source/. Written under a temporary name beside the final one
+// and moved to the final name only when complete.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output/csv_file.h"
+
+namespace kladr {
+
+struct TWizardSubstrings {
+  std::string Placeholder;
+  std::string Value;
+};
+
+std::string ReplaceWizardSubstrings(std::string_view text, const std::vector<TWizardSubstrings>& substrings);
+std::string RemoveUTF8BOM(std::string_view text);
+
+// "zelvo/zkladr.update.<stamp>/", "zelvo:zkladr.update.<stamp>", "<yyyy-mm-dd hh:nn:ss> GMT".
+std::string UpdateStamp(double updateDateTime);
+std::string WizardRootFolderFor(double updateDateTime);
+std::string WizardIdentifierFor(double updateDateTime);
+std::string FormattedUpdateDate(double updateDateTime, const std::string& timeSeparator);
+
+class TTarWriter;
+class TGZFileStream;
+
+class WizardPackage : public DataFileSink {
+ public:
+  WizardPackage();
+  ~WizardPackage() override;  // abandons an unfinished package
+
+  // Creates the package (temporary name) and writes the wizard entries.
+  // Throws KladrError "Could not open gzip compressed file %s." with packageFileName.
+  void OpenWizardFile(const std::filesystem::path& packageFileName, double updateDateTime);
+  // Completes the archive and moves it to the final name (replacing an older file).
+  void CloseWizardFile();
+  // Closes and removes an unfinished package; nothing under the final name changes.
+  void Abandon();
+
+  void StoreDataFile(const std::string& fileName, std::string_view windows1251Bytes) override;
+
+  bool IsOpen() const;
+  const std::string& WizardRootFolder() const { return rootFolder_; }
+
+ private:
+  std::unique_ptr<TGZFileStream> gz_;
+  std::unique_ptr<TTarWriter> tar_;
+  std::filesystem::path finalPath_;
+  std::filesystem::path tempPath_;
+  std::string rootFolder_;
+};
+
+}  // namespace kladr
