@@ -1,0 +1,3 @@
+﻿<?
+$wizardName = "#KLADR_WIZARD_IDENTIFIER#";
+?>
