@@ -1,0 +1,80 @@
+// The tar header block of the package, byte by byte. The layout is the ustar
+// one, with the package's own number formats (spaces for leading zeros), the
+// magic "ustar" padded with spaces and no prefix: long names are cut at 100 bytes.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "package/tar_writer.h"
+
+namespace kladr {
+namespace {
+
+constexpr size_t kBlockSize = 512;
+
+// Field offsets and widths inside the header block.
+constexpr size_t kNameOffset = 0, kNameWidth = 100;
+constexpr size_t kModeOffset = 100;
+constexpr size_t kUidOffset = 108;
+constexpr size_t kGidOffset = 116;
+constexpr size_t kSizeOffset = 124;
+constexpr size_t kMtimeOffset = 136;
+constexpr size_t kChksumOffset = 148;
+constexpr size_t kTypeFlagOffset = 156;
+constexpr size_t kMagicOffset = 257, kMagicWidth = 8;
+constexpr size_t kDevMajorOffset = 329;
+constexpr size_t kDevMinorOffset = 337;
+constexpr size_t kChecksummedBytes = 345;  // bytes 0..344; the rest stays NUL
+
+constexpr size_t kTerminatedWidth = 8;  // mode, uid, gid, chksum, devmajor, devminor
+constexpr size_t kPlainWidth = 12;      // size, mtime
+
+// All nine permission bits; the file type never adds to the mode.
+constexpr uint64_t kEntryMode = 0777;
+constexpr uint64_t kOwnerId = 0;
+constexpr uint64_t kDeviceNumber = 0;
+
+// The value's lowest 3*(width-1) bits as width-1 octal digits, leading zeros
+// turned into spaces (the last digit always stays), then one space.
+void PutPlainOctal(char* field, size_t width, uint64_t value) {
+  const size_t digits = width - 1;
+  for (size_t i = digits; i-- > 0;) {
+    field[i] = static_cast<char>('0' + (value & 7));
+    value >>= 3;
+  }
+  for (size_t i = 0; i + 2 < width && field[i] == '0'; ++i) field[i] = ' ';
+  field[width - 1] = ' ';
+}
+
+// Plain octal of one byte less, then a NUL.
+void PutTerminatedOctal(char* field, size_t width, uint64_t value) {
+  PutPlainOctal(field, width - 1, value);
+  field[width - 1] = '\0';
+}
+
+}  // namespace
+
+std::string BuildTarHeader(const std::string& name, int64_t size, int64_t timeStamp, char typeFlag) {
+  std::string block(kBlockSize, '\0');
+  char* h = block.data();
+
+  std::copy_n(name.data(), std::min(name.size(), kNameWidth), h + kNameOffset);
+  PutTerminatedOctal(h + kModeOffset, kTerminatedWidth, kEntryMode);
+  PutTerminatedOctal(h + kUidOffset, kTerminatedWidth, kOwnerId);
+  PutTerminatedOctal(h + kGidOffset, kTerminatedWidth, kOwnerId);
+  PutPlainOctal(h + kSizeOffset, kPlainWidth, static_cast<uint64_t>(size));
+  PutPlainOctal(h + kMtimeOffset, kPlainWidth, static_cast<uint64_t>(timeStamp));
+  h[kTypeFlagOffset] = typeFlag;
+  // "ustar" followed by spaces up to the 8 bytes of magic and version, no NUL.
+  std::copy_n("ustar   ", kMagicWidth, h + kMagicOffset);
+  PutTerminatedOctal(h + kDevMajorOffset, kTerminatedWidth, kDeviceNumber);
+  PutTerminatedOctal(h + kDevMinorOffset, kTerminatedWidth, kDeviceNumber);
+
+  std::fill_n(h + kChksumOffset, kTerminatedWidth, ' ');
+  uint64_t sum = 0;
+  for (size_t i = 0; i < kChecksummedBytes; ++i) sum += static_cast<unsigned char>(h[i]);
+  PutTerminatedOctal(h + kChksumOffset, kTerminatedWidth, sum);
+  return block;
+}
+
+}  // namespace kladr
