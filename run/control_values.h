@@ -1,0 +1,18 @@
+// The closing control values and completion messages of a run.
+#pragma once
+
+#include <string>
+
+#include "run/run_counters.h"
+#include "run/run_view.h"
+
+namespace kladr {
+
+// The "Контрольные значения:" text; *mismatch tells whether a line differs.
+std::string ControlValuesText(const RunCounters& counters, bool* mismatch);
+
+// Logs the control values and the completion message, and sets the colour.
+// Returns true when a control value differs.
+bool LogControlValues(RunView& view, const RunCounters& counters);
+
+}  // namespace kladr
