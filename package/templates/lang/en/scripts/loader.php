@@ -1,0 +1,13 @@
+﻿<?
+$MESS['WZK_LOADER_ERROR_ACCESS_DENIED'] = 'Error: access denied!';
+$MESS['WZK_LOADER_LOADING_REGIONS'] = 'Preparing regions files...';
+$MESS['WZK_LOADER_LOADING_SOCRBASE'] = 'Preparing full object type names list...';
+$MESS['WZK_LOADER_LOADING_DELETED'] = 'Preparing old regions names list...';
+$MESS['WZK_LOADER_LOADING_REGION'] = 'region';
+$MESS['WZK_LOADER_LOADING_FILE'] = 'file';
+$MESS['WZK_LOADER_LOADING_FROM'] = 'from';
+$MESS['WZK_LOADER_BYTES'] = 'bytes';
+$MESS['WZK_LOADER_ALL_LOADED'] = 'All files has been prepared successfully.';
+$MESS['WZK_LOADER_FILE_ERROR'] = 'Could not find file';
+$MESS['WZK_LOADER_DONE'] = 'Done';
+?>

@@ -1,0 +1,58 @@
+﻿<?
+
+$MESS ['WZK_MB'] = "Mb";
+
+$MESS ['WZK_STEP1_TITLE'] = "KLADR database load and update Wizard";
+$MESS ['WZK_STEP1_CONTENT'] = "Welcome to KLADR database load and update Wizard! This wizard will help you load and update database of Address classifier module<br /><br />Click \"Next\" to choose update options. <br /><br /> Date of update: #KLADR_DATE_OF_UPDATE_FORMATED#";
+$MESS ['WZK_STEP1_ERROR1'] = "Error: address classifier module not installed.";
+$MESS ['WZK_STEP1_ERROR2'] = "Error: cannot load regions list file.";
+$MESS ['WZK_STEP1_ERROR3'] = "Error: server not responding or wrong regions list file format.";
+$MESS ['WZK_STEP1_ERROR_CONTENT'] = "Press \"Next\" for next try, or \"Cancel\" to exit from wizard.";
+
+$MESS ['WZK_STEP2_TITLE'] = "Select actions";
+$MESS ['WZK_STEP2_COLUMN1_TITLE'] = "Code";
+$MESS ['WZK_STEP2_COLUMN2_TITLE'] = "Name";
+$MESS ['WZK_STEP2_COLUMN3_TITLE'] = "Status";
+$MESS ['WZK_STEP2_COLUMN4_TITLE1'] = "Load";
+$MESS ['WZK_STEP2_COLUMN4_COMMENT1'] = "Check/uncheck for load all not loaded regions";
+$MESS ['WZK_STEP2_COLUMN4_AND'] = "and";
+$MESS ['WZK_STEP2_COLUMN4_TITLE2'] = "update";
+$MESS ['WZK_STEP2_COLUMN4_COMMENT2'] = "Check/uncheck for update all need to update regions";
+$MESS ['WZK_STEP2_COLUMN5_TITLE'] = "Delete";
+$MESS ['WZK_STEP2_COLUMN5_COMMENT'] = "Check/uncheck all for delete";
+$MESS ['WZK_STEP2_COLUMN6_TITLE'] = "Size";
+$MESS ['WZK_STEP2_STATUS1'] = "Not loaded";
+$MESS ['WZK_STEP2_STATUS2'] = "Loaded";
+$MESS ['WZK_STEP2_STATUS3'] = "Need to update";
+$MESS ['WZK_STEP2_ACTION_LOAD'] = "Load";
+$MESS ['WZK_STEP2_ACTION_UPDATE'] = "Update";
+$MESS ['WZK_STEP2_ACTION_DELETE'] = "Delete";
+$MESS ['WZK_STEP2_WILL_DELETE'] = "Following regions are not exists in update and will be deleted";
+$MESS ['WZK_STEP2_SHORTER_LIST_NOT_LOADED'] = "Warning! Full object type names list not loaded";
+$MESS ['WZK_STEP2_UPDATE_SHORTER_LIST'] = "Update full object type names list";
+$MESS ['WZK_STEP2_UPDATE_DELETED_REGIONS'] = "Update old regions names list";
+$MESS ['WZK_STEP2_ERROR_NO_ACTIONS'] = "Error: actions not selected.";
+
+$MESS ['WZK_STEP5_TITLE'] = "Parameters";
+$MESS ['WZK_STEP5_STEP_LENGTH_TITLE'] = "Step duration (sec)";
+$MESS ['WZK_STEP5_STEP_LENGTH_HINT'] = "Specify here the desired duration of one processing step. Change this parameter if only you are completely sure that the page will execute within the specified period.";
+$MESS ['WZK_STEP5_STEP_LENGTH_ERROR'] = "The step duration must not be null.";
+
+$MESS ['WZK_STEP3_TITLE'] = "Preparing source files.";
+$MESS ['WZK_STEP3_LOADING'] = "Preparing";
+$MESS ['WZK_STEP3_ERROR_TRY'] = "Try again";
+
+$MESS ['WZK_STEP4_TITLE'] = "Processing data";
+
+$MESS ['WZK_FINALSTEP_TITLE'] = "The wizard has finished";
+$MESS ['WZK_FINALSTEP_BUTTONTITLE'] = "Finish";
+$MESS ['WZK_FINALSTEP_STATISTICS_TITLE'] = "Module database statistics";
+$MESS ['WZK_FINALSTEP_REGIONS_LOADED'] = "Regions loaded";
+$MESS ['WZK_FINALSTEP_FROM'] = "from";
+$MESS ['WZK_FINALSTEP_REGIONS_NEED_TO_UPDATE'] = "Loaded regions, need to update";
+$MESS ['WZK_FINALSTEP_DB_SIZE'] = "Full module data size";
+
+$MESS ['WZK_CANCELSTEP_TITLE'] = "The wizard has been interrupted";
+$MESS ['WZK_CANCELSTEP_BUTTONTITLE'] = "Close";
+$MESS ['WZK_CANCELSTEP_CONTENT'] = "The wizard has been interrupted. No data has been changed.";
+?>
