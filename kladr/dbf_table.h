@@ -67,8 +67,15 @@ class TDbf {
   std::string AsString(const TDbfFieldDef& field) const { return std::string(FieldBytes(field)); }
 
  private:
+  // Moves to the first present record from physical record `recNo` on; false when there is none.
+  bool MoveToPresentFrom(int64_t recNo);
+
   std::unique_ptr<TDbfFile> file_;
   std::unique_ptr<TDbfCursor> cursor_;
+  // The last name LookupField resolved, exactly as given: stages ask for the
+  // same field on every record.
+  mutable std::string lookupName_;
+  mutable const TDbfFieldDef* lookupField_ = nullptr;
 };
 
 }  // namespace kladr
