@@ -3,48 +3,83 @@
 #include <chrono>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "base/platform.h"
+#include "package/wizard_package.h"
 #include "run/control_values.h"
 #include "run/elapsed_time.h"
-#include "run/run_counters.h"
+#include "run/package_file.h"
+#include "run/region_export.h"
+#include "run/region_list.h"
 #include "run/run_log.h"
+#include "run/run_state.h"
+#include "run/source_check.h"
+#include "run/store_locations.h"
+#include "run/summary_lists.h"
 #include "run/update_moment.h"
 
 namespace kladr {
 namespace {
 
-RunOutcome Run(RunView& view, const RunInput& input) {
+constexpr const char* kMomentOutOfRange =
+    "дата обновления должна лежать в пределах от 1901-12-13 20:45:52 до 2038-01-19 03:14:07 GMT";
+
+RunOutcome Stop(RunView& view) {
+  view.EnableDisableControls(true);
+  return RunOutcome::kStopped;
+}
+
+RunOutcome Run(RunView& view, const RunInput& input, WizardPackage& package) {
   ClearLogMessageDisplay(view);
   view.EnableDisableControls(false);
   const auto startTime = std::chrono::steady_clock::now();
-  RunCounters counters;
+  RunState state(view, package);  // all counters start at 0
 
-  const std::string sourceFolder = platform::Utf8ToSystem(input.sourceFolder);
-  const std::string destFolder = platform::Utf8ToSystem(input.destinationFolder);
-  const bool sourceFound = platform::DirectoryExists(platform::PathFromUtf8(sourceFolder));
-  const bool destFound = platform::DirectoryExists(platform::PathFromUtf8(destFolder));
+  state.SourceFolder = platform::Utf8ToSystem(input.sourceFolder);
+  state.DestFolder = platform::Utf8ToSystem(input.destinationFolder);
+  const bool sourceFound = platform::DirectoryExists(platform::PathFromUtf8(state.SourceFolder));
+  const bool destFound = platform::DirectoryExists(platform::PathFromUtf8(state.DestFolder));
   if (!sourceFound || !destFound) {
     if (!sourceFound) AddLogMessage(view, "папка с исходными файлами не найдена", true);
     if (!destFound) AddLogMessage(view, "папка назначения не найдена", true);
-    view.EnableDisableControls(true);
-    return RunOutcome::kStopped;
+    return Stop(view);
   }
 
+  if (!RunTableTests(state)) return Stop(view);
+
+  // The moment must fit the 32-bit timestamp of regions.csv and of the log.
   const std::optional<UpdateMoment> moment = ComputeUpdateMoment(input);
   if (!moment) {
-    AddLogMessage(view,
-                  "дата обновления не может быть позже 2038-01-19 03:14:07 GMT "
-                  "и раньше 1901-12-13 20:45:52 GMT",
-                  true);
-    view.EnableDisableControls(true);
-    return RunOutcome::kStopped;
+    AddLogMessage(view, kMomentOutOfRange, true);
+    return Stop(view);
+  }
+  state.UpdateDateTime = moment->UpdateDateTime;
+  state.UpdateTimestamp = moment->UpdateTimestamp;
+
+  switch (OpenPackage(state, package)) {
+    case PackageOpening::kOpened: break;
+    case PackageOpening::kDeclined:
+      view.EnableDisableControls(true);
+      return RunOutcome::kDeclined;
+    case PackageOpening::kFailed: return Stop(view);
   }
 
-  const bool mismatch = LogControlValues(view, counters);
-  AddLogMessage(view, "Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime),
-                false);
+  // From here on a run that stops takes its unfinished package with it.
+  if (!RunTableCheck(state) || !BuildRegionList(state)) {
+    package.Abandon();
+    return Stop(view);
+  }
+  ExportRegions(state);
+  WriteSummaryLists(state);
+  WriteStoreLocations(state);
+
+  const bool mismatch = LogControlValues(view, state.counters);
+  AddLogMessage(view,
+                "Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime), false);
+  if (!CompletePackage(state, package)) return Stop(view);
+
   view.EnableDisableControls(true);
   return mismatch ? RunOutcome::kCompletedWithMismatch : RunOutcome::kCompleted;
 }
@@ -52,18 +87,27 @@ RunOutcome Run(RunView& view, const RunInput& input) {
 }  // namespace
 
 RunOutcome StartButtonClick(RunView& view, const RunInput& input) {
-  // An error that no stage turned into its own message ends the run here, with
-  // its text in the log, and the window returns to idle.
+  // An error that no stage turned into its own message ends the run here: the
+  // unfinished package is removed, the error's text is logged and the window
+  // returns to idle.
+  WizardPackage package;
+  std::string message;
   try {
-    return Run(view, input);
+    return Run(view, input, package);
   } catch (const std::bad_alloc&) {
-    AddLogMessage(view, "недостаточно памяти", true);
+    message = "недостаточно памяти";
   } catch (const std::exception& e) {
-    AddLogMessage(view, e.what(), true);
+    message = e.what();
   } catch (...) {
-    AddLogMessage(view, "непредвиденная ошибка", true);
+    message = "непредвиденная ошибка";
   }
-  view.EnableDisableControls(true);
+  try {
+    package.Abandon();
+    AddLogMessage(view, message, true);
+    view.EnableDisableControls(true);
+  } catch (...) {
+    // The front end failed as well; there is nobody left to tell.
+  }
   return RunOutcome::kStopped;
 }
 

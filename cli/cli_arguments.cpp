@@ -1,0 +1,152 @@
+#include "cli/cli_arguments.h"
+
+#include <cstdio>
+
+namespace kladr::cli {
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Reads exactly `width` digits at text[pos].
+bool ReadNumber(const std::string& text, size_t pos, size_t width, int* value) {
+  if (pos + width > text.size()) return false;
+  int result = 0;
+  for (size_t i = pos; i < pos + width; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    result = result * 10 + (text[i] - '0');
+  }
+  *value = result;
+  return true;
+}
+
+}  // namespace
+
+bool ParseMoment(const std::string& text, RunInput* input) {
+  // YYYY-MM-DD HH:MM:SS
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':')
+    return false;
+  int year, month, day, hour, minute, second;
+  if (!ReadNumber(text, 0, 4, &year) || !ReadNumber(text, 5, 2, &month) || !ReadNumber(text, 8, 2, &day) ||
+      !ReadNumber(text, 11, 2, &hour) || !ReadNumber(text, 14, 2, &minute) || !ReadNumber(text, 17, 2, &second))
+    return false;
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+      minute > 59 || second > 59)
+    return false;
+  input->year = year;
+  input->month = month;
+  input->day = day;
+  input->hour = hour;
+  input->minute = minute;
+  input->second = second;
+  return true;
+}
+
+bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
+                       std::string* error) {
+  CliArguments result;
+  result.input.year = now.year;
+  result.input.month = now.month;
+  result.input.day = now.day;
+  result.input.hour = now.hour;
+  result.input.minute = now.minute;
+  result.input.second = now.second;
+  bool haveSource = false, haveDest = false, haveMoment = false;
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::string value;
+    bool inlineValue = false;
+    if (name.starts_with("--")) {
+      const size_t eq = name.find('=');
+      if (eq != std::string::npos) {
+        value = name.substr(eq + 1);
+        name = name.substr(0, eq);
+        inlineValue = true;
+      }
+    }
+    if (name == "--help" || name == "-h") {
+      result.help = true;
+      continue;
+    }
+    if (name == "--overwrite") {
+      if (inlineValue) {
+        *error = "--overwrite takes no value";
+        return false;
+      }
+      result.overwrite = true;
+      continue;
+    }
+    if (name != "--source" && name != "--dest" && name != "--moment") {
+      *error = "unknown argument: " + args[i];
+      return false;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        *error = name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    bool& seen = name == "--source" ? haveSource : name == "--dest" ? haveDest : haveMoment;
+    if (seen) {
+      *error = name + " given twice";
+      return false;
+    }
+    seen = true;
+    if (name == "--source") {
+      result.input.sourceFolder = value;
+    } else if (name == "--dest") {
+      result.input.destinationFolder = value;
+    } else if (!ParseMoment(value, &result.input)) {
+      *error = "--moment must be a valid \"YYYY-MM-DD HH:MM:SS\" (GMT), not \"" + value + "\"";
+      return false;
+    }
+  }
+  if (!result.help && (!haveSource || !haveDest)) {
+    *error = !haveSource ? "--source is required" : "--dest is required";
+    return false;
+  }
+  *out = result;
+  return true;
+}
+
+const char* HelpText() {
+  return R"(Usage: kladr-pack --source DIR --dest DIR [--moment "YYYY-MM-DD HH:MM:SS"] [--overwrite]
+
+Converts one KLADR 4.0 release (ALTNAMES.DBF, DOMA.DBF, KLADR.DBF, SOCRBASE.DBF,
+STREET.DBF in DIR of --source) into the update package
+  zelvo-zkladr.update.<yyyy-mm-dd-hh-nn-ss>.tar.gz
+in the folder of --dest. The input tables are only read.
+
+Options:
+  --source DIR   folder holding the five classifier tables
+  --dest DIR     folder that receives the package
+  --moment TEXT  GMT date and time of the release, "YYYY-MM-DD HH:MM:SS";
+                 names the package and dates its data. Default: the current
+                 GMT time, to the second. Moments after 2038-01-19 03:14:07
+                 (and before 1901-12-13 20:45:52) are refused.
+  --overwrite    replace a package of the same name that already exists. The
+                 old file is replaced only once the new package is complete.
+                 Without this option an existing package is left untouched.
+  -h, --help     show this text
+
+Every message of the run log is printed to standard output as it is logged
+(the same text the package stores as log.txt). When standard error is a
+terminal it shows the current action and the progress.
+
+Exit status:
+  0  the package is complete and all control values match
+  3  the package is complete, but a control value differs (the log says which)
+  1  the run stopped on an error (the log says which; no package is left),
+     or the package already exists and --overwrite was not given
+  2  wrong usage
+)";
+}
+
+}  // namespace kladr::cli

@@ -1,0 +1,28 @@
+// The command line of kladr-pack.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/date_time.h"
+#include "run/run_driver.h"
+
+namespace kladr::cli {
+
+struct CliArguments {
+  bool help = false;
+  bool overwrite = false;
+  RunInput input;  // folders and the update moment (GMT)
+};
+
+// Parses the arguments (without the program name). On a usage error returns
+// false with the reason in *error. Without --moment the moment is `now`.
+bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
+                       std::string* error);
+
+// "YYYY-MM-DD HH:MM:SS", a real calendar date and time of day.
+bool ParseMoment(const std::string& text, RunInput* input);
+
+const char* HelpText();
+
+}  // namespace kladr::cli

@@ -1,0 +1,93 @@
+#include "cli/console_view.h"
+
+#include <string>
+
+namespace kladr::cli {
+namespace {
+
+// The log keeps CR LF (log.txt is a Windows text); the terminal gets LF.
+std::string WithLfLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+int PercentOf(int minimum, int maximum, int position) {
+  if (maximum <= minimum) return 100;
+  const long long done = static_cast<long long>(position) - minimum;
+  const long long range = static_cast<long long>(maximum) - minimum;
+  if (done <= 0) return 0;
+  if (done >= range) return 100;
+  return static_cast<int>(done * 100 / range);
+}
+
+ConsoleView::ConsoleView(std::FILE* out, std::FILE* progress, bool showProgress, bool overwrite)
+    : out_(out), progress_(progress), showProgress_(showProgress), overwrite_(overwrite) {}
+
+ConsoleView::~ConsoleView() { EraseProgress(); }
+
+void ConsoleView::AppendLogText(std::string_view text) {
+  log_.append(text);
+  EraseProgress();
+  const std::string printed = WithLfLineEnds(text);
+  std::fwrite(printed.data(), 1, printed.size(), out_);
+  std::fflush(out_);
+  DrawProgress();
+}
+
+void ConsoleView::SetCurrentAction(std::string_view text) {
+  action_ = text;
+  DrawProgress();
+}
+
+void ConsoleView::SetProgressRange(ProgressBarId bar, int minimum, int maximum) {
+  BarOf(bar).minimum = minimum;
+  BarOf(bar).maximum = maximum;
+}
+
+void ConsoleView::SetProgressPosition(ProgressBarId bar, int position) {
+  BarOf(bar).position = position;
+  // The global bar moves a few hundred times a run at most: show each step.
+  if (bar == ProgressBarId::kGlobal) DrawProgress();
+}
+
+void ConsoleView::RepaintProgress(ProgressBarId) { DrawProgress(); }
+
+void ConsoleView::EnableDisableControls(bool enable) {
+  if (enable) {
+    EraseProgress();
+    action_.clear();
+  }
+}
+
+bool ConsoleView::AskOverwrite(const std::string& caption, const std::string& text) {
+  EraseProgress();
+  std::fprintf(out_, "%s: %s %s\n", caption.c_str(), text.c_str(),
+               overwrite_ ? "Да (--overwrite)" : "Нет (без --overwrite)");
+  std::fflush(out_);
+  if (!overwrite_) overwriteDeclined_ = true;
+  return overwrite_;
+}
+
+void ConsoleView::DrawProgress() {
+  if (!showProgress_ || action_.empty()) return;
+  std::fprintf(progress_, "\r\033[K[%3d%%] %s: %d%%", PercentOf(global_.minimum, global_.maximum, global_.position),
+               action_.c_str(), PercentOf(current_.minimum, current_.maximum, current_.position));
+  std::fflush(progress_);
+  progressShown_ = true;
+}
+
+void ConsoleView::EraseProgress() {
+  if (!progressShown_) return;
+  std::fputs("\r\033[K", progress_);
+  std::fflush(progress_);
+  progressShown_ = false;
+}
+
+}  // namespace kladr::cli

@@ -1,0 +1,55 @@
+// kladr-pack: the conversion run from the command line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define KLADR_ISATTY(f) _isatty(_fileno(f))
+#else
+#include <unistd.h>
+#define KLADR_ISATTY(f) isatty(fileno(f))
+#endif
+
+#include "base/platform.h"
+#include "cli/cli_arguments.h"
+#include "cli/console_view.h"
+#include "run/run_driver.h"
+
+namespace {
+
+constexpr int kExitCompleted = 0;
+constexpr int kExitStopped = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitMismatch = 3;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kladr;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  cli::CliArguments arguments;
+  std::string error;
+  if (!cli::ParseCliArguments(args, platform::UtcNow(), &arguments, &error)) {
+    std::fprintf(stderr, "kladr-pack: %s\nTry 'kladr-pack --help'.\n", error.c_str());
+    return kExitUsage;
+  }
+  if (arguments.help) {
+    std::fputs(cli::HelpText(), stdout);
+    return kExitCompleted;
+  }
+
+  cli::ConsoleView view(stdout, stderr, KLADR_ISATTY(stderr) != 0, arguments.overwrite);
+  const RunOutcome outcome = StartButtonClick(view, arguments.input);
+  switch (outcome) {
+    case RunOutcome::kCompleted: return kExitCompleted;
+    case RunOutcome::kCompletedWithMismatch: return kExitMismatch;
+    case RunOutcome::kDeclined:
+      std::fprintf(stderr,
+                   "kladr-pack: the package already exists and was left untouched; "
+                   "pass --overwrite to replace it\n");
+      return kExitStopped;
+    case RunOutcome::kStopped: break;
+  }
+  return kExitStopped;
+}

@@ -1,0 +1,98 @@
+#include "run/store_locations.h"
+
+#include <string>
+
+#include "run/run_log.h"
+
+namespace kladr {
+namespace {
+
+// Latin strings of а..я (U+0430..U+044F) and of ё (U+0451); capitals take the
+// same string with its first letter raised.
+constexpr const char* kLatinOfSmall[32] = {"a", "b", "v", "g",  "d",  "e",   "g", "z", "i", "y",  "k",
+                                           "l", "m", "n", "o",  "p",  "r",   "s", "t", "u", "f",  "h",
+                                           "c", "ch", "sh", "sch", "", "i", "", "e", "yu", "ya"};
+
+void AppendLatin(const char* latin, bool capital, std::string& out) {
+  if (!*latin) return;
+  out += capital ? static_cast<char>(latin[0] - 'a' + 'A') : latin[0];
+  out += latin + 1;
+}
+
+constexpr const char* kLocationsMessage =
+    "Создан файл для импорта страндартных местоположений интернет-магазина Битрикс с сокращенными "
+    "наименованиями типов объектов (#FILE_NAME#, #BYTES# байт)";
+constexpr const char* kFullLocationsMessage =
+    "Создан файл для импорта страндартных местоположений интернет-магазина Битрикс с полными "
+    "наименованиями типов объектов (#FILE_NAME#, #BYTES# байт)";
+
+void WriteLocationsFile(RunState& state, const char* fileName, const char* message, bool fullTypes) {
+  DestFile& dest = state.dest;
+  dest.OpenDestFile(fileName);
+  dest.ClearLine();
+  dest.AddToLine("en");
+  dest.WriteLineToDestFile();
+  dest.ClearLine();
+  for (const char* field : {"S", "en", "Russia", "ru", "Россия"}) dest.AddToLine(field);
+  dest.WriteLineToDestFile();
+  for (const TKladrRegion& region : state.Regions) {
+    const std::string type = fullTypes ? GetFullType(state.SocrBaseEntries, region.Socr) : region.Socr;
+    const std::string russianName = region.Name + " " + type;
+    dest.ClearLine();
+    dest.AddToLine("T");
+    dest.AddToLine("en");
+    dest.AddToLine(TransliterateToLatin(russianName));
+    dest.AddToLine("ru");
+    dest.AddToLine(russianName);
+    dest.WriteLineToDestFile();
+    state.view.CycleProcessMessages();
+  }
+  const int32_t bytes = dest.CloseDestFile();
+  AddLogMessage(state.view,
+                ReplacePlaceholder(ReplacePlaceholder(message, "#FILE_NAME#", fileName), "#BYTES#",
+                                   std::to_string(bytes)),
+                false);
+}
+
+}  // namespace
+
+std::string TransliterateToLatin(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if ((lead == 0xD0 || lead == 0xD1) && i + 1 < text.size()) {
+      const unsigned cp = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+      const bool continuation = (static_cast<unsigned char>(text[i + 1]) & 0xC0u) == 0x80u;
+      if (continuation) {
+        if (cp >= 0x410 && cp <= 0x42F) {  // А..Я
+          AppendLatin(kLatinOfSmall[cp - 0x410], true, out);
+          ++i;
+          continue;
+        }
+        if (cp >= 0x430 && cp <= 0x44F) {  // а..я
+          AppendLatin(kLatinOfSmall[cp - 0x430], false, out);
+          ++i;
+          continue;
+        }
+        if (cp == 0x401 || cp == 0x451) {  // Ё, ё
+          out += cp == 0x401 ? 'E' : 'e';
+          ++i;
+          continue;
+        }
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+void WriteStoreLocations(RunState& state) {
+  WriteLocationsFile(state, "sale_standard_loc.csv", kLocationsMessage, false);
+  WriteLocationsFile(state, "sale_standard_loc_full.csv", kFullLocationsMessage, true);
+  // The fourth and last step of the closing stages.
+  state.view.SetProgressPosition(ProgressBarId::kCurrent, 4);
+  state.view.SetProgressPosition(ProgressBarId::kGlobal, ++state.GlobalProgress);
+}
+
+}  // namespace kladr

@@ -1,0 +1,19 @@
+// The two import files of the online store's standard locations: the country
+// and every actual region, named in Russian and in Latin letters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace kladr {
+
+// Russian letters to their Latin strings (ж is g, щ is sch, ъ and ь vanish);
+// every other character is kept.
+std::string TransliterateToLatin(std::string_view text);
+
+// Writes sale_standard_loc.csv and sale_standard_loc_full.csv.
+void WriteStoreLocations(RunState& state);
+
+}  // namespace kladr
