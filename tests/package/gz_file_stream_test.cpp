@@ -1,0 +1,269 @@
+// The gzip file: fixed header, round trips through zlib's own decoder, the
+// trailer, the empty package, creation and write failures.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "base/error.h"
+#include "package/gz_file_stream.h"
+#include "package/tar_writer.h"
+#include "tests/support/archive_reader.h"
+#include "tests/support/dbf_writer.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace kladr {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHeader("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x00", 10);
+
+std::string LittleEndian32(uint32_t v) {
+  std::string s(4, '\0');
+  for (int i = 0; i < 4; ++i) s[i] = static_cast<char>(v >> (8 * i));
+  return s;
+}
+
+// zlib's own raw deflate of a buffer, with the package's parameters.
+std::string RawDeflate(const std::string& data) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit2(&zs, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&zs, data.size()), '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+uint32_t Crc32(const std::string& data) {
+  return static_cast<uint32_t>(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+std::string RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = static_cast<char>(rng());
+  return s;
+}
+
+class GzFileStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = test::MakeTempDir("gz-stream"); }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+// The package with no entries: the header, deflate of the two end blocks, the trailer.
+TEST_F(GzFileStreamTest, EmptyArchiveIsHeaderDeflatedEndBlocksAndTrailer) {
+  const fs::path path = dir_ / "empty.tar.gz";
+  {
+    TGZFileStream gz(path);
+    { TTarWriter tar(gz); }
+    EXPECT_EQ(gz.BytesIn(), 1024u);
+    gz.Finish();
+  }
+  const std::string endBlocks(1024, '\0');
+  const std::string expected = kHeader + RawDeflate(endBlocks) + LittleEndian32(Crc32(endBlocks)) +
+                               LittleEndian32(1024);
+  EXPECT_EQ(test::ReadBytes(path), expected);
+}
+
+TEST_F(GzFileStreamTest, HeaderRecordsNeitherNameNorTime) {
+  const fs::path first = dir_ / "zelvo-zkladr.update.2010-05-17-00-00-00.tar.gz";
+  const fs::path second = dir_ / "other.gz";
+  for (const fs::path& p : {first, second}) {
+    TGZFileStream gz(p);
+    gz.Write("abc", 3);
+    gz.Finish();
+  }
+  EXPECT_EQ(test::ReadBytes(first).substr(0, 10), kHeader);
+  EXPECT_EQ(test::ReadBytes(second).substr(0, 10), kHeader);
+}
+
+TEST_F(GzFileStreamTest, HeaderIsOnDiskAfterCreation) {
+  const fs::path path = dir_ / "a.gz";
+  TGZFileStream gz(path);
+  EXPECT_EQ(test::ReadBytes(path), kHeader);
+}
+
+struct RoundTripCase {
+  const char* label;
+  std::string content;
+  size_t chunk;  // bytes per Write call
+};
+
+class GzRoundTrip : public GzFileStreamTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(GzRoundTrip, DecodesToWhatWasWrittenWithMatchingTrailer) {
+  const RoundTripCase& c = GetParam();
+  const fs::path path = dir_ / "r.gz";
+  {
+    TGZFileStream gz(path);
+    for (size_t pos = 0; pos < c.content.size(); pos += c.chunk)
+      gz.Write(c.content.data() + pos, std::min(c.chunk, c.content.size() - pos));
+    EXPECT_EQ(gz.BytesIn(), c.content.size());
+    gz.Finish();
+  }
+  const std::string file = test::ReadBytes(path);
+  ASSERT_GE(file.size(), 18u);
+  EXPECT_EQ(test::GunzipFile(path), c.content);
+  EXPECT_EQ(file.substr(file.size() - 8),
+            LittleEndian32(Crc32(c.content)) + LittleEndian32(static_cast<uint32_t>(c.content.size())));
+}
+
+std::string CsvLike(size_t n) {
+  std::string s;
+  for (int i = 0; s.size() < n; ++i)
+    s += "7700000000000" + std::to_string(i % 9973) + ";\xCB\xE5\xED\xE8\xED\xE0;" + std::to_string(i) + ";101000;7701;;\n";
+  s.resize(n);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GzRoundTrip,
+    ::testing::Values(RoundTripCase{"Nothing", "", 1}, RoundTripCase{"OneByte", "x", 1},
+                      RoundTripCase{"BytewiseText", CsvLike(5000), 1},
+                      RoundTripCase{"TarBlocks", CsvLike(300000), 512},
+                      // Incompressible data fills the 16 KiB output buffer many times over.
+                      RoundTripCase{"RandomInOddPieces", RandomBytes(1 << 20, 1), 100003},
+                      RoundTripCase{"RandomWhole", RandomBytes(3 << 20, 2), 3 << 20}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(GzFileStreamTest, UnfinishedStreamLeavesNoTrailer) {
+  const fs::path path = dir_ / "abandoned.gz";
+  {
+    TGZFileStream gz(path);
+    const std::string data = RandomBytes(100000, 3);
+    gz.Write(data.data(), data.size());
+  }
+  const std::string file = test::ReadBytes(path);
+  EXPECT_EQ(file.substr(0, 10), kHeader);
+  EXPECT_THROW(test::GunzipFile(path), std::runtime_error);
+}
+
+TEST_F(GzFileStreamTest, NothingIsAcceptedAfterFinish) {
+  TGZFileStream gz(dir_ / "f.gz");
+  gz.Finish();
+  EXPECT_THROW(gz.Write("x", 1), KladrError);
+  EXPECT_THROW(gz.Finish(), KladrError);
+}
+
+struct CreateFailureCase {
+  const char* label;
+  std::string relativePath;
+  std::string displayName;
+};
+
+TEST_F(GzFileStreamTest, CreationFailureNamesTheFile) {
+  const CreateFailureCase cases[] = {
+      {"MissingFolder", "no-such-folder/p.tar.gz", ""},
+      {"MissingFolderWithDisplayName", "no-such-folder/p.tar.gz", "C:\\out\\p.tar.gz"},
+      // A name component longer than the system allows fails in the system, uncut.
+      {"OverlongComponent", std::string(300, 'n') + ".tar.gz", ""},
+  };
+  for (const CreateFailureCase& c : cases) {
+    const fs::path path = dir_ / c.relativePath;
+    const std::string shown = c.displayName.empty() ? path.string() : c.displayName;
+    try {
+      TGZFileStream gz(path, c.displayName);
+      ADD_FAILURE() << c.label << ": no error";
+    } catch (const KladrError& e) {
+      EXPECT_EQ(std::string(e.what()), "Could not open gzip compressed file " + shown + ".") << c.label;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+// Paths longer than 255 bytes are used whole, not cut to a different file.
+TEST_F(GzFileStreamTest, LongPathIsUsedAsGiven) {
+  fs::path folder = dir_;
+  for (int i = 0; i < 4; ++i) folder /= std::string(80, static_cast<char>('a' + i));
+  fs::create_directories(folder);
+  const fs::path path = folder / "zelvo-zkladr.update.2010-05-17-00-00-00.tar.gz";
+  ASSERT_GT(path.string().size(), 255u);
+  {
+    TGZFileStream gz(path);
+    gz.Write("data", 4);
+    gz.Finish();
+  }
+  EXPECT_EQ(test::GunzipFile(path), "data");
+}
+
+#ifndef _WIN32
+TEST_F(GzFileStreamTest, FullDeviceFailsLoudly) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  try {
+    TGZFileStream gz("/dev/full");
+    gz.Write("x", 1);
+    gz.Finish();
+    ADD_FAILURE() << "writing to a full device reported success";
+  } catch (const KladrError& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("/dev/full"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  }
+}
+
+// A file size limit lets the header through and makes a later write fail, in a
+// child process so the limit stays there. The exit code tells what went wrong.
+enum class FailingStep { kWrite, kFinish };
+
+void RunUnderFileSizeLimit(const fs::path& path, rlim_t limit, const std::string& data, FailingStep step) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit rl{limit, limit};
+  if (setrlimit(RLIMIT_FSIZE, &rl) != 0) std::_Exit(3);
+  TGZFileStream gz(path);
+  FailingStep current = FailingStep::kWrite;
+  try {
+    gz.Write(data.data(), data.size());
+    if (step == FailingStep::kWrite) std::_Exit(4);  // expected the write to fail
+    current = FailingStep::kFinish;
+    gz.Finish();
+    std::_Exit(5);  // a failed finish reported as success
+  } catch (const KladrError& e) {
+    // The limit also applies to the captured stderr, so the message is checked here.
+    if (current != step) std::_Exit(8);
+    const std::string message = e.what();
+    if (message.find(path.string()) == std::string::npos ||
+        message.find(std::strerror(EFBIG)) == std::string::npos)
+      std::_Exit(7);
+    // Once broken, the stream never completes the file.
+    bool refused = false;
+    try {
+      gz.Finish();
+    } catch (const KladrError&) {
+      refused = true;
+    }
+    std::_Exit(refused ? 0 : 6);
+  }
+}
+
+TEST_F(GzFileStreamTest, FailedWriteIsReported) {
+  const fs::path path = dir_ / "limited.gz";
+  EXPECT_EXIT(RunUnderFileSizeLimit(path, 4096, RandomBytes(1 << 20, 4), FailingStep::kWrite),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GzFileStreamTest, FailedFinishIsReported) {
+  const fs::path path = dir_ / "limited.gz";
+  EXPECT_EXIT(RunUnderFileSizeLimit(path, 10, RandomBytes(1000, 5), FailingStep::kFinish),
+              ::testing::ExitedWithCode(0), "");
+}
+#endif
+
+}  // namespace
+}  // namespace kladr
