@@ -1,3 +1,639 @@
 ﻿<?
 if(!defined("B_PROLOG_INCLUDED") || B_PROLOG_INCLUDED!==true) die();
+
+// The CMS loads lang/<language id> by itself; the Russian texts come in the site's charset.
+if (LANGUAGE_ID == "ru")
+	__IncludeLang(dirname(__FILE__)."/lang/ru-".strtolower(LANG_CHARSET)."/".basename(__FILE__));
+
+require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/classes/general/csv_data.php");
+
+// Size in megabytes with two decimals, never shown as less than 0.01.
+function GetSizeInMb($bytes)
+{
+	$megabytes = $bytes / 1024 / 1024;
+	if ($megabytes < 0.01)
+		$megabytes = 0.01;
+	return number_format($megabytes, 2, ".", "");
+}
+
+// Escapes a text of the data (region names and codes) for a page. Only ASCII
+// characters are replaced, so the text may be in any charset of the site.
+function WzkladrHtml($text)
+{
+	return str_replace(
+		array("&", "<", ">", "\"", "'"),
+		array("&amp;", "&lt;", "&gt;", "&quot;", "&#039;"),
+		strval($text)
+	);
+}
+
+// The rows of a module list, which comes as an array or as a database result.
+function WzkladrRows($list)
+{
+	if (is_array($list))
+		return $list;
+	$rows = array();
+	if (is_object($list))
+	{
+		while ($row = $list->Fetch())
+			$rows[] = $row;
+	}
+	return $rows;
+}
+
+function WzkladrHasRows($list)
+{
+	if (is_array($list))
+		return count($list) > 0;
+	return is_object($list) && $list->Fetch() !== false;
+}
+
+// All lines of a ";"-separated file without header, each as its list of fields.
+function WzkladrReadCsv($fileName)
+{
+	$lines = array();
+	if (!is_file($fileName))
+		return $lines;
+	$csv = new CCSVData();
+	$csv->LoadFile($fileName);
+	$csv->SetFieldsType("R");
+	$csv->SetFirstHeader(false);
+	$csv->SetDelimiter(";");
+	while ($fields = $csv->Fetch())
+		$lines[] = $fields;
+	return $lines;
+}
+
+function WzkladrField($fields, $index)
+{
+	return (is_array($fields) && isset($fields[$index])) ? $fields[$index] : "";
+}
+
+class Step1 extends CWizardStep
+{
+	function InitStep()
+	{
+		$this->SetStepID("step1");
+		$this->SetTitle(GetMessage("WZK_STEP1_TITLE"));
+		$this->SetNextStep("step2");
+		$this->SetCancelStep("cancel");
+	}
+
+	function ShowStep()
+	{
+		$errors = $this->GetErrors();
+		if (!empty($errors))
+			$this->content = GetMessage("WZK_STEP1_ERROR_CONTENT");
+		else
+			$this->content = GetMessage("WZK_STEP1_CONTENT");
+	}
+
+	function OnPostForm()
+	{
+		global $APPLICATION;
+
+		$wizard = $this->GetWizard();
+		if (!$wizard->IsNextButtonClick() && !$wizard->IsFinishButtonClick())
+			return;
+
+		if (!CModule::IncludeModule("zelvo.kladr"))
+		{
+			$this->SetError(GetMessage("WZK_STEP1_ERROR1"), "error1");
+			return;
+		}
+
+		// An empty working folder: cleared first, then made sure to exist.
+		$path = $wizard->package->path;
+		DeleteDirFilesEx($path."/upload");
+		CheckDirPath($_SERVER["DOCUMENT_ROOT"].$path."/upload/");
+
+		$source = @file_get_contents($_SERVER["DOCUMENT_ROOT"].$path."/source/regions.csv");
+		if ($source === false || strlen($source) == 0)
+		{
+			$this->SetError(GetMessage("WZK_STEP1_ERROR2"), "error2");
+			return;
+		}
+
+		$uploadFile = $_SERVER["DOCUMENT_ROOT"].$path."/upload/regions.csv";
+		file_put_contents($uploadFile, $APPLICATION->ConvertCharset($source, "windows-1251", LANG_CHARSET));
+
+		$lines = array_slice(WzkladrReadCsv($uploadFile), 0, 4);
+		$updateTime = intval(WzkladrField(WzkladrField($lines, 0), 0));
+		$requiredVersion = trim(WzkladrField(WzkladrField($lines, 1), 0));
+		if ($updateTime < 1200000000 || !preg_match("/^[0-9]+\\.[0-9]+\\.[0-9]+\$/D", $requiredVersion))
+		{
+			$this->SetError(GetMessage("WZK_STEP1_ERROR3"), "error3");
+			return;
+		}
+
+		$versionOk = false;
+		$installer = $_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/zelvo.kladr/install/index.php";
+		if (file_exists($installer))
+		{
+			include_once($installer);
+			if (class_exists("zelvo_kladr"))
+			{
+				$module = new zelvo_kladr();
+				$versionOk = CheckVersion($module->MODULE_VERSION, $requiredVersion);
+			}
+		}
+		if (!$versionOk)
+		{
+			// The release's own message, with its link to the maker's site.
+			$message = WzkladrField(WzkladrField($lines, LANG == "ru" ? 2 : 3), 0);
+			$this->SetError($message, "error4");
+		}
+	}
+}
+
+class Step2 extends CWizardStep
+{
+	function InitStep()
+	{
+		$this->SetStepID("step2");
+		$this->SetTitle(GetMessage("WZK_STEP2_TITLE"));
+		$this->SetPrevStep("step1");
+		$this->SetNextStep("step2_params");
+		$this->SetCancelStep("cancel");
+
+		$wizard = $this->GetWizard();
+		$wizard->SetDefaultVars(array("upd_socrbase" => "Y", "upd_deleted" => "Y"));
+	}
+
+	function ShowStep()
+	{
+		CModule::IncludeModule("zelvo.kladr");
+		$wizard = $this->GetWizard();
+
+		// The module's regions by two-digit code.
+		$moduleRegions = array();
+		foreach (WzkladrRows(SKladrEntry::GetList()) as $row)
+		{
+			$moduleRegions[strval(substr($row["CODE"], 0, 2))] = array(
+				"NAME" => $row["NAME"]." ".$row["SOCR"],
+				"LAST_UPDATE" => intval($row["LAST_UPDATE"]),
+				"SEEN" => false,
+			);
+		}
+
+		$this->content .= $this->StyleBlock();
+		$this->content .= $this->ScriptBlock();
+
+		$lines = WzkladrReadCsv($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/regions.csv");
+		$updateTime = intval(WzkladrField(WzkladrField($lines, 0), 0));
+
+		$this->content .= $this->TableHeader();
+
+		$_SESSION["wzkladr_names"] = array();
+		$_SESSION["wzkladr_final_regions_count"] = 0;
+		if (!isset($_SESSION["wzkladr_sizes"]) || !is_array($_SESSION["wzkladr_sizes"]))
+			$_SESSION["wzkladr_sizes"] = array();
+		if (!isset($_SESSION["wzkladr_filecounter"]) || !is_array($_SESSION["wzkladr_filecounter"]))
+			$_SESSION["wzkladr_filecounter"] = array();
+
+		$rowNumber = 0;
+		for ($i = 4; $i < count($lines); $i++)
+		{
+			$fields = $lines[$i];
+			$code = strval(WzkladrField($fields, 0));
+			$name = WzkladrField($fields, 1)." ".WzkladrField($fields, 2);
+			$sizes = array();
+			for ($column = 9; $column <= 12; $column++)
+				$sizes[] = intval(WzkladrField($fields, $column));
+
+			$_SESSION["wzkladr_final_regions_count"]++;
+			$_SESSION["wzkladr_names"][$code] = $name;
+			$_SESSION["wzkladr_sizes"][$code] = $sizes;
+			$_SESSION["wzkladr_filecounter"][$code] = 2 + ($sizes[2] > 0 ? 1 : 0) + ($sizes[3] > 0 ? 1 : 0);
+
+			if (!isset($moduleRegions[$code]))
+			{
+				$status = 1;
+			}
+			else
+			{
+				$moduleRegions[$code]["SEEN"] = true;
+				$status = ($updateTime > $moduleRegions[$code]["LAST_UPDATE"]) ? 3 : 2;
+			}
+
+			$rowNumber++;
+			$this->content .= $this->RegionRow($rowNumber, $code, $name, $status, array_sum($sizes));
+		}
+		$this->content .= "</table>\r\n";
+
+		// Regions of the module that the release no longer has are always deleted.
+		$missing = array();
+		foreach ($moduleRegions as $code => $region)
+		{
+			if (!$region["SEEN"])
+				$missing[] = array("code" => strval($code), "name" => $region["NAME"]);
+		}
+		if (!empty($missing))
+		{
+			$this->content .= "<h3>".GetMessage("WZK_STEP2_WILL_DELETE").":</h3>\r\n<p>";
+			foreach ($missing as $region)
+			{
+				$this->content .= WzkladrHtml($region["code"])." ".WzkladrHtml($region["name"])."<br />"
+					.$this->ShowHiddenField("del_reg_".$region["code"], "Y")."\r\n";
+				$_SESSION["wzkladr_names"][$region["code"]] = $region["name"];
+			}
+			$this->content .= "</p>\r\n";
+		}
+
+		if (!WzkladrHasRows(SKladrSocrbase::GetList()))
+			$this->content .= "<p style=\"color: red;\">".GetMessage("WZK_STEP2_SHORTER_LIST_NOT_LOADED")."</p>\r\n";
+
+		$this->content .= "<p>"
+			.$this->ShowCheckboxField("upd_socrbase", "Y", array("id" => "upds"))
+			." <label for=\"upds\">".GetMessage("WZK_STEP2_UPDATE_SHORTER_LIST")."</label><br />\r\n"
+			.$this->ShowCheckboxField("upd_deleted", "Y", array("id" => "updd"))
+			." <label for=\"updd\">".GetMessage("WZK_STEP2_UPDATE_DELETED_REGIONS")."</label></p>\r\n";
+	}
+
+	function OnPostForm()
+	{
+		$wizard = $this->GetWizard();
+		if (!$wizard->IsNextButtonClick() && !$wizard->IsFinishButtonClick())
+			return;
+
+		$names = (isset($_SESSION["wzkladr_names"]) && is_array($_SESSION["wzkladr_names"])) ? $_SESSION["wzkladr_names"] : array();
+		$actions = array();
+		$fileList = array();
+		$fullSize = 0;
+		$progressCounter = 0;
+		foreach ($names as $code => $name)
+		{
+			$code = strval($code);
+			if ($wizard->GetVar("del_reg_".$code) == "Y")
+			{
+				$actions[] = array("code" => $code, "name" => $name, "action" => "delete");
+				$progressCounter++;
+			}
+			if ($wizard->GetVar("upd_reg_".$code) == "Y")
+			{
+				$sizes = isset($_SESSION["wzkladr_sizes"][$code]) ? $_SESSION["wzkladr_sizes"][$code] : array(0, 0, 0, 0);
+				$actions[] = array("code" => $code, "name" => $name, "action" => "update");
+				$fileList[] = array("code" => $code, "name" => $name);
+				$fullSize += array_sum($sizes);
+				$progressCounter += 2 + ($sizes[2] != 0 ? 1 : 0) + ($sizes[3] != 0 ? 1 : 0);
+			}
+		}
+
+		$_SESSION["wzkladr_actions"] = $actions;
+		$_SESSION["wzkladr_file_list"] = $fileList;
+		$_SESSION["wzkladr_fullsize"] = $fullSize;
+		$_SESSION["wzkladr_progress_counter"] = $progressCounter;
+		$_SESSION["wzkladr_update_socrbase"] = ($wizard->GetVar("upd_socrbase") == "Y");
+		$_SESSION["wzkladr_update_deleted"] = ($wizard->GetVar("upd_deleted") == "Y");
+
+		$progressKeys = array(
+			"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
+			"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
+		);
+		foreach ($progressKeys as $key)
+			unset($_SESSION[$key]);
+
+		if (empty($actions) && !$_SESSION["wzkladr_update_socrbase"] && !$_SESSION["wzkladr_update_deleted"])
+			$this->SetError(GetMessage("WZK_STEP2_ERROR_NO_ACTIONS"), "no_actions");
+	}
+
+	function StyleBlock()
+	{
+		return <<<'HTML'
+<style type="text/css">
+label {cursor: pointer;}
+table.inr {border-collapse: collapse;}
+table.inr th {border: 1px solid #BDC6E0; padding: 5px; font-size: 11px; font-weight: normal; background-color: #EAEDF7;}
+table.inr td {border: 1px solid #BDC6E0; padding: 5px; font-size: 11px;}
+table.inr tr.evenr {background-color: #FAFAFA;}
+</style>
+
+HTML;
+	}
+
+	// Region codes are two digits, 00 to 99; a region's boxes are updr_<code> and delr_<code>.
+	function ScriptBlock()
+	{
+		return <<<'HTML'
+<script type="text/javascript">
+var bCheckAllLoad = true;
+var bCheckAllUpdate = true;
+var bCheckAllDelete = true;
+
+function RegionCode(number)
+{
+	return (number < 10 ? "0" : "") + number;
+}
+
+function UpdateBoxClick(code)
+{
+	var deleteBox = document.getElementById("delr_" + code);
+	if (deleteBox)
+		deleteBox.checked = false;
+}
+
+function DeleteBoxClick(code)
+{
+	var updateBox = document.getElementById("updr_" + code);
+	if (updateBox)
+		updateBox.checked = false;
+}
+
+// Regions not loaded yet: update box enabled, delete box disabled.
+function CheckAllLoad()
+{
+	for (var i = 0; i < 100; i++)
+	{
+		var code = RegionCode(i);
+		var updateBox = document.getElementById("updr_" + code);
+		var deleteBox = document.getElementById("delr_" + code);
+		if (updateBox && deleteBox && !updateBox.disabled && deleteBox.disabled)
+			updateBox.checked = bCheckAllLoad;
+	}
+	bCheckAllLoad = !bCheckAllLoad;
+}
+
+// Regions that need an update: both boxes enabled.
+function CheckAllUpdate()
+{
+	for (var i = 0; i < 100; i++)
+	{
+		var code = RegionCode(i);
+		var updateBox = document.getElementById("updr_" + code);
+		var deleteBox = document.getElementById("delr_" + code);
+		if (updateBox && deleteBox && !updateBox.disabled && !deleteBox.disabled)
+		{
+			if (bCheckAllUpdate)
+			{
+				updateBox.checked = true;
+				UpdateBoxClick(code);
+			}
+			else
+			{
+				updateBox.checked = false;
+			}
+		}
+	}
+	bCheckAllUpdate = !bCheckAllUpdate;
+}
+
+// Loaded regions: delete box enabled.
+function CheckAllDelete()
+{
+	for (var i = 0; i < 100; i++)
+	{
+		var code = RegionCode(i);
+		var deleteBox = document.getElementById("delr_" + code);
+		if (deleteBox && !deleteBox.disabled)
+		{
+			if (bCheckAllDelete)
+			{
+				deleteBox.checked = true;
+				DeleteBoxClick(code);
+			}
+			else
+			{
+				deleteBox.checked = false;
+			}
+		}
+	}
+	bCheckAllDelete = !bCheckAllDelete;
+}
+</script>
+
+HTML;
+	}
+
+	function TableHeader()
+	{
+		return "<table class=\"inr\" cellspacing=\"0\">\r\n<tr>"
+			."<th width=\"7%\">".GetMessage("WZK_STEP2_COLUMN1_TITLE")."</th>"
+			."<th>".GetMessage("WZK_STEP2_COLUMN2_TITLE")."</th>"
+			."<th width=\"18%\">".GetMessage("WZK_STEP2_COLUMN3_TITLE")."</th>"
+			."<th width=\"19%\">"
+				.$this->ToggleLink("CheckAllLoad", "WZK_STEP2_COLUMN4_COMMENT1", "WZK_STEP2_COLUMN4_TITLE1")
+				." ".GetMessage("WZK_STEP2_COLUMN4_AND")." "
+				.$this->ToggleLink("CheckAllUpdate", "WZK_STEP2_COLUMN4_COMMENT2", "WZK_STEP2_COLUMN4_TITLE2")
+			."</th>"
+			."<th width=\"17%\">".$this->ToggleLink("CheckAllDelete", "WZK_STEP2_COLUMN5_COMMENT", "WZK_STEP2_COLUMN5_TITLE")."</th>"
+			."<th width=\"12%\">".GetMessage("WZK_STEP2_COLUMN6_TITLE")."</th>"
+			."</tr>\r\n";
+	}
+
+	function ToggleLink($function, $tipKey, $textKey)
+	{
+		return "<a href=\"javascript:void(0)\" onclick=\"".$function."(); return false;\" title=\""
+			.WzkladrHtml(GetMessage($tipKey))."\">".GetMessage($textKey)."</a>";
+	}
+
+	function RegionRow($rowNumber, $code, $name, $status, $size)
+	{
+		$statusBlocks = array(
+			1 => array("#808080", "WZK_STEP2_STATUS1"),
+			2 => array("#2E8B2E", "WZK_STEP2_STATUS2"),
+			3 => array("#D02020", "WZK_STEP2_STATUS3"),
+		);
+		$jsCode = CUtil::JSEscape($code);
+
+		$updateAttributes = array("id" => "updr_".$code);
+		if ($status == 2)
+			$updateAttributes["disabled"] = "disabled";
+		else
+			$updateAttributes["onclick"] = "UpdateBoxClick('".$jsCode."')";
+
+		$deleteAttributes = array("id" => "delr_".$code);
+		if ($status == 1)
+			$deleteAttributes["disabled"] = "disabled";
+		else
+			$deleteAttributes["onclick"] = "DeleteBoxClick('".$jsCode."')";
+
+		$htmlCode = WzkladrHtml($code);
+		return "<tr".($rowNumber % 2 == 0 ? " class=\"evenr\"" : "").">"
+			."<td>".$htmlCode."</td>"
+			."<td>".WzkladrHtml($name)."</td>"
+			."<td><div style=\"background-color: ".$statusBlocks[$status][0]."; color: #FFFFFF; padding: 2px 5px;\">"
+				.GetMessage($statusBlocks[$status][1])."</div></td>"
+			."<td>".$this->ShowCheckboxField("upd_reg_".$code, "Y", $updateAttributes)
+				." <label for=\"updr_".$htmlCode."\">".GetMessage($status == 1 ? "WZK_STEP2_ACTION_LOAD" : "WZK_STEP2_ACTION_UPDATE")."</label></td>"
+			."<td>".$this->ShowCheckboxField("del_reg_".$code, "Y", $deleteAttributes)
+				." <label for=\"delr_".$htmlCode."\">".GetMessage("WZK_STEP2_ACTION_DELETE")."</label></td>"
+			."<td>".GetSizeInMb($size)." ".GetMessage("WZK_MB")."</td>"
+			."</tr>\r\n";
+	}
+}
+
+class Step5 extends CWizardStep
+{
+	function InitStep()
+	{
+		$this->SetStepID("step2_params");
+		$this->SetTitle(GetMessage("WZK_STEP5_TITLE"));
+		$this->SetPrevStep("step2");
+		$this->SetNextStep("step3");
+		$this->SetCancelStep("cancel");
+
+		$wizard = $this->GetWizard();
+		$wizard->SetDefaultVar("step_length", 20);
+	}
+
+	function ShowStep()
+	{
+		// With nothing to prepare the wizard goes straight to processing.
+		$nothingToPrepare = empty($_SESSION["wzkladr_file_list"])
+			&& empty($_SESSION["wzkladr_update_socrbase"])
+			&& empty($_SESSION["wzkladr_update_deleted"]);
+		$this->SetNextStep($nothingToPrepare ? "step4" : "step3");
+
+		$this->content .= "<p>".GetMessage("WZK_STEP5_STEP_LENGTH_TITLE").": "
+			.$this->ShowInputField("text", "step_length", array("size" => "20"))."</p>\r\n"
+			."<p><small>".GetMessage("WZK_STEP5_STEP_LENGTH_HINT")."</small></p>\r\n";
+	}
+
+	function OnPostForm()
+	{
+		$wizard = $this->GetWizard();
+		if (!$wizard->IsNextButtonClick())
+			return;
+		if (intval($wizard->GetVar("step_length")) <= 0)
+			$this->SetError(GetMessage("WZK_STEP5_STEP_LENGTH_ERROR"), "step_length");
+	}
+}
+
+class Step3 extends CWizardStep
+{
+	function InitStep()
+	{
+		$this->SetStepID("step3");
+		$this->SetTitle(GetMessage("WZK_STEP3_TITLE"));
+		$this->SetPrevStep("step2_params");
+		$this->SetNextStep("step4");
+		$this->SetCancelStep("cancel");
+	}
+
+	function ShowStep()
+	{
+		$wizard = $this->GetWizard();
+		$path = $wizard->package->path;
+
+		$this->content .= "<div style=\"padding: 20px;\">\r\n"
+			."<div id=\"progress\" style=\"height: 20px; width: 500px;\"></div>\r\n"
+			."<div id=\"wait_message\" style=\"display: none;\"></div>\r\n"
+			."<div id=\"output\"></div>\r\n"
+			."<div id=\"file_message\" style=\"display: none;\"></div>\r\n"
+			."<div id=\"error_message\" style=\"display: none;\"><br />"
+				."<input type=\"button\" value=\"".WzkladrHtml(GetMessage("WZK_STEP3_ERROR_TRY"))."\" onclick=\"RunAgain(); return false;\" /></div>\r\n"
+			."</div>\r\n"
+			."<script type=\"text/javascript\" src=\"".WzkladrHtml($path)."/js/import.js\"></script>\r\n"
+			."<script type=\"text/javascript\">\r\n"
+			."var nextButtonID = '".CUtil::JSEscape($wizard->GetNextButtonID())."';\r\n"
+			."var formID = '".CUtil::JSEscape($wizard->GetFormName())."';\r\n"
+			."var ajaxMessages = {'wait': ' '};\r\n"
+			."var obImageCache = new Image();\r\n"
+			."obImageCache.src = '".CUtil::JSEscape($path)."/images/loading.gif';\r\n"
+			."var LANG = '".CUtil::JSEscape(LANGUAGE_ID)."';\r\n"
+			."var path = '".CUtil::JSEscape($path)."';\r\n"
+			."if (window.addEventListener)\r\n"
+			."\twindow.addEventListener('load', function() { DisableButton(); Run(); }, false);\r\n"
+			."else if (window.attachEvent)\r\n"
+			."\twindow.attachEvent('onload', function() { DisableButton(); Run(); });\r\n"
+			."</script>\r\n";
+	}
+}
+
+class Step4 extends CWizardStep
+{
+	function InitStep()
+	{
+		$this->SetStepID("step4");
+		$this->SetTitle(GetMessage("WZK_STEP4_TITLE"));
+		$this->SetNextStep("final");
+	}
+
+	function ShowStep()
+	{
+		$wizard = $this->GetWizard();
+		$path = $wizard->package->path;
+
+		$this->content .= "<div style=\"padding: 20px;\">\r\n"
+			."<div id=\"progress\" style=\"height: 20px; width: 500px;\"></div>\r\n"
+			."<div id=\"wait_message\" style=\"display: none;\"></div>\r\n"
+			."<div id=\"output\"><br /></div>\r\n"
+			."</div>\r\n"
+			."<script type=\"text/javascript\" src=\"".WzkladrHtml($path)."/js/import.js\"></script>\r\n"
+			."<script type=\"text/javascript\">\r\n"
+			."var nextButtonID = '".CUtil::JSEscape($wizard->GetNextButtonID())."';\r\n"
+			."var formID = '".CUtil::JSEscape($wizard->GetFormName())."';\r\n"
+			."var ajaxMessages = {'wait': ' '};\r\n"
+			."var LANG = '".CUtil::JSEscape(LANGUAGE_ID)."';\r\n"
+			."var path = '".CUtil::JSEscape($path)."';\r\n"
+			."var step_length = '".intval($wizard->GetVar("step_length"))."';\r\n"
+			."if (window.addEventListener)\r\n"
+			."\twindow.addEventListener('load', function() { Import(); DisableButton(); }, false);\r\n"
+			."else if (window.attachEvent)\r\n"
+			."\twindow.attachEvent('onload', function() { Import(); DisableButton(); });\r\n"
+			."</script>\r\n";
+	}
+}
+
+class FinalStep extends CWizardStep
+{
+	function InitStep()
+	{
+		$this->SetStepID("final");
+		$this->SetTitle(GetMessage("WZK_FINALSTEP_TITLE"));
+		$this->SetCancelStep("final");
+		$this->SetCancelCaption(GetMessage("WZK_FINALSTEP_BUTTONTITLE"));
+	}
+
+	function ShowStep()
+	{
+		CModule::IncludeModule("zelvo.kladr");
+		require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/zelvo.kladr/general/kladrupdate.php");
+
+		$dataSize = SKladrUpdate::GetModuleTablesSize();
+		$releaseCount = isset($_SESSION["wzkladr_final_regions_count"]) ? intval($_SESSION["wzkladr_final_regions_count"]) : 0;
+		$updateTime = isset($_SESSION["wzkladr_import_update_time"]) ? intval($_SESSION["wzkladr_import_update_time"]) : 0;
+
+		$loadedCount = 0;
+		$outdatedCount = 0;
+		foreach (WzkladrRows(SKladrEntry::GetList()) as $row)
+		{
+			$loadedCount++;
+			if (intval($row["LAST_UPDATE"]) < $updateTime)
+				$outdatedCount++;
+		}
+
+		$this->content .= "<h3>".GetMessage("WZK_FINALSTEP_STATISTICS_TITLE")."</h3>\r\n<p>"
+			.GetMessage("WZK_FINALSTEP_REGIONS_LOADED").": ".$loadedCount." ".GetMessage("WZK_FINALSTEP_FROM")." ".$releaseCount."<br />\r\n"
+			.GetMessage("WZK_FINALSTEP_REGIONS_NEED_TO_UPDATE").": ".$outdatedCount."<br />\r\n"
+			.GetMessage("WZK_FINALSTEP_DB_SIZE").": ".GetSizeInMb($dataSize)." ".GetMessage("WZK_MB")."</p>\r\n";
+
+		// The region names, sizes and file counts stay for another run of the wizard.
+		$finishedKeys = array(
+			"wzkladr_final_regions_count", "wzkladr_actions", "wzkladr_file_list", "wzkladr_fullsize",
+			"wzkladr_progress_counter", "wzkladr_update_socrbase", "wzkladr_update_deleted",
+			"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
+			"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
+			"wzkladr_import_update_time",
+		);
+		foreach ($finishedKeys as $key)
+			unset($_SESSION[$key]);
+	}
+}
+
+class CancelStep extends CWizardStep
+{
+	function InitStep()
+	{
+		$this->SetStepID("cancel");
+		$this->SetTitle(GetMessage("WZK_CANCELSTEP_TITLE"));
+		$this->SetCancelStep("cancel");
+		$this->SetCancelCaption(GetMessage("WZK_CANCELSTEP_BUTTONTITLE"));
+	}
+
+	function ShowStep()
+	{
+		$this->content = GetMessage("WZK_CANCELSTEP_CONTENT");
+	}
+}
 ?>

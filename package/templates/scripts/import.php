@@ -1,3 +1,332 @@
 ﻿<?
-$wizardName = "#KLADR_WIZARD_IDENTIFIER#";
+// Processing of the prepared files: every request does one portion of at most
+// the step length and records where it stopped, so that the next one goes on.
+define("STOP_STATISTICS", true);
+require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/prolog_before.php");
+require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/classes/general/wizard.php");
+require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/classes/general/csv_data.php");
+require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/zelvo.kladr/general/kladrupdate.php");
+
+// Every portion of an update is recorded in scripts/log.txt.
+define("WZKLADR_WRITE_TO_LOG", 1);
+
+$lang = isset($_REQUEST["lang"]) ? $_REQUEST["lang"] : "";
+if (!is_string($lang) || !preg_match("/^[A-Za-z0-9_]{2}\$/D", $lang))
+	$lang = "en";
+elseif ($lang == "ru")
+	$lang = "ru-".strtolower(LANG_CHARSET);
+
+$wizard = new CWizard("#KLADR_WIZARD_IDENTIFIER#");
+$wizard->IncludeWizardLang("scripts/import.php", $lang);
+$path = $wizard->GetPath();
+
+if ($APPLICATION->GetGroupRight("zelvo.kladr") < "W")
+{
+	echo GetMessage("WZK_IMPORT_ERROR_ACCESS_DENIED");
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+
+$stepLength = isset($_REQUEST["STEP_LENGTH"]) ? intval($_REQUEST["STEP_LENGTH"]) : 0;
+if ($stepLength <= 0)
+	$stepLength = 10;
+$step = isset($_REQUEST["STEP"]) ? intval($_REQUEST["STEP"]) : 0;
+foreach (array("wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress") as $key)
+	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;
+
+$uploadFolder = $_SERVER["DOCUMENT_ROOT"].$path."/upload/";
+$fileList = (isset($_SESSION["wzkladr_file_list"]) && is_array($_SESSION["wzkladr_file_list"])) ? $_SESSION["wzkladr_file_list"] : array();
+$actions = (isset($_SESSION["wzkladr_actions"]) && is_array($_SESSION["wzkladr_actions"])) ? array_values($_SESSION["wzkladr_actions"]) : array();
+$updateSocrbase = !empty($_SESSION["wzkladr_update_socrbase"]);
+$updateDeleted = !empty($_SESSION["wzkladr_update_deleted"]);
+
+function WzkladrScript($code)
+{
+	return "<script type=\"text/javascript\">".$code."</script>";
+}
+
+function WzkladrHtml($text)
+{
+	return str_replace(
+		array("&", "<", ">", "\"", "'"),
+		array("&amp;", "&lt;", "&gt;", "&quot;", "&#039;"),
+		strval($text)
+	);
+}
+
+// A region's data file by index; false unless the code is exactly two digits,
+// so that nothing else ever reaches a file path.
+function WzkladrRegionFileName($code, $fileIndex)
+{
+	$suffixes = array("_kladr.csv", "_street.csv", "_doma.csv", "_altnames.csv");
+	if (!preg_match("/^[0-9]{2}\$/D", strval($code)) || !isset($suffixes[$fileIndex]))
+		return false;
+	return "region_".$code.$suffixes[$fileIndex];
+}
+
+// The file's number among the files the region has (a region without a doma
+// file has its altnames file as number 3 of 3).
+function WzkladrFileNumber($sizes, $fileIndex)
+{
+	$number = 1;
+	for ($i = 0; $i < $fileIndex; $i++)
+	{
+		if ($i < 2 || $sizes[$i] > 0)
+			$number++;
+	}
+	return $number;
+}
+
+function WzkladrFileSizes($code)
+{
+	$code = strval($code);
+	$sizes = isset($_SESSION["wzkladr_sizes"][$code]) ? $_SESSION["wzkladr_sizes"][$code] : array();
+	$result = array();
+	for ($i = 0; $i < 4; $i++)
+		$result[$i] = isset($sizes[$i]) ? intval($sizes[$i]) : 0;
+	return $result;
+}
+
+function WzkladrOpenCsv($fileName)
+{
+	$csv = new CCSVData();
+	$csv->LoadFile($fileName);
+	$csv->SetFieldsType("R");
+	$csv->SetFirstHeader(false);
+	$csv->SetDelimiter(";");
+	return $csv;
+}
+
+// The update time is line 1 of the region list.
+function WzkladrReadUpdateTime($uploadFolder)
+{
+	if (!is_file($uploadFolder."regions.csv"))
+		return;
+	$csv = WzkladrOpenCsv($uploadFolder."regions.csv");
+	$fields = $csv->Fetch();
+	if (is_array($fields) && isset($fields[0]))
+		$_SESSION["wzkladr_import_update_time"] = $fields[0];
+}
+
+function WzkladrUpdateTime()
+{
+	return isset($_SESSION["wzkladr_import_update_time"]) ? $_SESSION["wzkladr_import_update_time"] : 0;
+}
+
+// Progress of the action that the next request works on; $partPercent is the
+// share of the current file done so far, or false before the file is begun.
+function WzkladrProgress($action, $fileIndex, $partPercent)
+{
+	$isDelete = ($action["action"] == "delete");
+	$message = GetMessage("WZK_IMPORT_TOTAL").", "
+		.GetMessage($isDelete ? "WZK_IMPORT_DELETING_REGION" : "WZK_IMPORT_INSTALLING_REGION").": ".$action["name"];
+	if ($isDelete)
+	{
+		$message2 = GetMessage("WZK_IMPORT_ACTION")." 1 ".GetMessage("WZK_IMPORT_FROM")." 1";
+	}
+	else
+	{
+		$code = strval($action["code"]);
+		$fileCount = isset($_SESSION["wzkladr_filecounter"][$code]) ? intval($_SESSION["wzkladr_filecounter"][$code]) : 2;
+		$message2 = GetMessage("WZK_IMPORT_ACTION")." ".WzkladrFileNumber(WzkladrFileSizes($code), $fileIndex)." ".GetMessage("WZK_IMPORT_FROM")." ".$fileCount;
+		if ($partPercent !== false)
+			$message2 .= " (".$partPercent."%)";
+	}
+	$amount = isset($_SESSION["wzkladr_progress_counter"]) ? intval($_SESSION["wzkladr_progress_counter"]) : 0;
+	return "{'AMOUNT': '".CUtil::JSEscape($amount)."', "
+		."'POS': '".CUtil::JSEscape($_SESSION["wzkladr_import_progress"])."', "
+		."'MESSAGE': '".CUtil::JSEscape($message)."', "
+		."'MESSAGE2': '".CUtil::JSEscape($message2)."'}";
+}
+
+function WzkladrStartActions($actions)
+{
+	$index = min($_SESSION["wzkladr_import_action_index"], count($actions) - 1);
+	return WzkladrScript("jsPB.Init('progress'); Import(2, "
+		.WzkladrProgress($actions[$index], $_SESSION["wzkladr_import_file_index"], false).");");
+}
+
+function WzkladrWriteLog($action, $resumedPosition, $fileIndex)
+{
+	if (!WZKLADR_WRITE_TO_LOG)
+		return;
+	$tables = array("KLADR", "STREET", "DOMA", "ALTNAMES");
+	$record = date("D M j G:i:s T Y")."\n"
+		."Action: ".$action["action"];
+	if ($resumedPosition > 0)
+		$record .= "(continued from position ".$resumedPosition.")";
+	$record .= "\nTable: ".$tables[$fileIndex]
+		."\nRegion: ".$action["code"]."\n"
+		."\n\n";
+	@file_put_contents(dirname(__FILE__)."/log.txt", $record, FILE_APPEND);
+}
+
+// The update time is needed by every import, also one without region files.
+if ($step == 0)
+	WzkladrReadUpdateTime($uploadFolder);
+
+switch ($step)
+{
+	case 0:
+		if (count($fileList) > 0)
+			echo "<br />".GetMessage("WZK_IMPORT_PREPARE_REGIONS").WzkladrScript("Import(1);");
+		elseif (count($actions) > 0)
+			echo "<br />".GetMessage("WZK_IMPORT_DO_REGIONS_ACTIONS").WzkladrStartActions($actions);
+		elseif ($updateSocrbase)
+			echo "<br />".GetMessage("WZK_IMPORT_INSTALLING_SOCRBASE").WzkladrScript("Import(3);");
+		elseif ($updateDeleted)
+			echo "<br />".GetMessage("WZK_IMPORT_INSTALLING_DELETED").WzkladrScript("Import(4);");
+		break;
+
+	case 1:
+		$regionListFile = $uploadFolder."regions.csv";
+		if (is_file($regionListFile))
+		{
+			$csv = WzkladrOpenCsv($regionListFile);
+			$regionLines = array();
+			for ($lineNumber = 1; $fields = $csv->Fetch(); $lineNumber++)
+			{
+				if ($lineNumber == 1)
+					$_SESSION["wzkladr_import_update_time"] = isset($fields[0]) ? $fields[0] : 0;
+				elseif ($lineNumber > 4 && isset($fields[0]))
+					$regionLines[strval($fields[0])] = $fields;
+			}
+			foreach ($actions as $i => $action)
+			{
+				if ($action["action"] == "update" && isset($regionLines[strval($action["code"])]))
+					$actions[$i]["data"] = $regionLines[strval($action["code"])];
+			}
+			$_SESSION["wzkladr_actions"] = $actions;
+			@unlink($regionListFile);
+		}
+		echo GetMessage("WZK_IMPORT_DONE")."<br />".GetMessage("WZK_IMPORT_DO_REGIONS_ACTIONS").WzkladrStartActions($actions);
+		break;
+
+	case 2:
+		// A limit of 0 means none; only a limit shorter than a portion is raised.
+		$maxExecutionTime = intval(ini_get("max_execution_time"));
+		if ($maxExecutionTime > 0 && $maxExecutionTime < $stepLength)
+			@set_time_limit($stepLength + 5);
+		$endTime = microtime(true) + $stepLength;
+
+		$actionIndex = $_SESSION["wzkladr_import_action_index"];
+		$fileIndex = $_SESSION["wzkladr_import_file_index"];
+		$partPercent = false;
+		if ($actionIndex < count($actions))
+		{
+			$action = $actions[$actionIndex];
+			$code = strval($action["code"]);
+			if ($action["action"] == "update")
+			{
+				$name = WzkladrRegionFileName($code, $fileIndex);
+				if ($name === false)
+				{
+					echo "<br /><div style=\"color: red;\">".WzkladrHtml($code)."</div>";
+					break;
+				}
+
+				$resumedPosition = $_SESSION["wzkladr_import_pos"];
+				if ($resumedPosition > 0)
+					$_SESSION["wzkladr_import_pos"] = 0;
+				elseif ($fileIndex == 0)
+					SKladrUpdate::StartUpdate($code);
+
+				$csv = WzkladrOpenCsv($uploadFolder.$name);
+				if ($resumedPosition > 0)
+					$csv->SetPos($resumedPosition);
+				while ($fields = $csv->Fetch())
+				{
+					SKladrUpdate::AddEntry($code, $fileIndex, $fields);
+					if (microtime(true) >= $endTime)
+					{
+						$_SESSION["wzkladr_import_pos"] = $csv->GetPos();
+						$fileLength = $csv->iFileLength;
+						$partPercent = ($fileLength > 0) ? round($_SESSION["wzkladr_import_pos"] / $fileLength * 100) : 100;
+						break;
+					}
+				}
+				WzkladrWriteLog($action, $resumedPosition, $fileIndex);
+
+				if ($_SESSION["wzkladr_import_pos"] <= 0)
+				{
+					@unlink($uploadFolder.$name);
+					$sizes = WzkladrFileSizes($code);
+					$fileIndex++;
+					$_SESSION["wzkladr_import_progress"]++;
+					if ($fileIndex == 2 && $sizes[2] <= 0)
+						$fileIndex++;
+					if ($fileIndex == 3 && $sizes[3] <= 0)
+						$fileIndex++;
+					if ($fileIndex > 3)
+					{
+						$fileIndex = 0;
+						SKladrUpdate::FinishUpdate($code, isset($action["data"]) ? $action["data"] : array(), WzkladrUpdateTime());
+						$actionIndex++;
+					}
+				}
+			}
+			else
+			{
+				SKladrUpdate::DeleteRegion($code);
+				$actionIndex++;
+				$_SESSION["wzkladr_import_progress"]++;
+			}
+			$_SESSION["wzkladr_import_action_index"] = $actionIndex;
+			$_SESSION["wzkladr_import_file_index"] = $fileIndex;
+		}
+
+		if ($actionIndex >= count($actions))
+		{
+			echo WzkladrScript("jsPB.Update(100);").GetMessage("WZK_IMPORT_DONE");
+			if ($updateSocrbase)
+				echo "<br />".GetMessage("WZK_IMPORT_INSTALLING_SOCRBASE").WzkladrScript("Import(3); jsPB.Remove(true);");
+			elseif ($updateDeleted)
+				echo "<br />".GetMessage("WZK_IMPORT_INSTALLING_DELETED").WzkladrScript("Import(4); jsPB.Remove(true);");
+			else
+				echo WzkladrScript("Import(5); jsPB.Remove(true);");
+		}
+		else
+		{
+			echo WzkladrScript("Import(2, ".WzkladrProgress($actions[$actionIndex], $fileIndex, $partPercent).");");
+		}
+		break;
+
+	case 3:
+		// A list that is gone (already replaced by an earlier request) is left as it is.
+		$socrbaseFile = $uploadFolder."socrbase.csv";
+		if (is_file($socrbaseFile))
+		{
+			$csv = WzkladrOpenCsv($socrbaseFile);
+			SKladrUpdate::CleanSocrbase();
+			while ($fields = $csv->Fetch())
+				SKladrUpdate::AddSocrbaseEntry($fields);
+			@unlink($socrbaseFile);
+		}
+		echo GetMessage("WZK_IMPORT_DONE");
+		if ($updateDeleted)
+			echo "<br />".GetMessage("WZK_IMPORT_INSTALLING_DELETED").WzkladrScript("Import(4);");
+		else
+			echo WzkladrScript("Import(5);");
+		break;
+
+	case 4:
+		$deletedFile = $uploadFolder."deleted_regions.csv";
+		if (is_file($deletedFile))
+		{
+			$csv = WzkladrOpenCsv($deletedFile);
+			SKladrUpdate::StartUpdateDeletedRegions();
+			while ($fields = $csv->Fetch())
+				SKladrUpdate::AddDeletedRegionEntry($fields, WzkladrUpdateTime());
+			SKladrUpdate::FinishUpdateDeletedRegions();
+			@unlink($deletedFile);
+		}
+		echo GetMessage("WZK_IMPORT_DONE").WzkladrScript("Import(5);");
+		break;
+
+	case 5:
+		echo "<br /><br />".GetMessage("WZK_IMPORT_ALL_DONE").WzkladrScript("EnableButton();");
+		break;
+}
+
+require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 ?>

@@ -1,3 +1,210 @@
 ﻿<?
-$wizardName = "#KLADR_WIZARD_IDENTIFIER#";
+// Preparation of the data files, one file per request: copies a file of the
+// package's "source" folder to "upload", converted to the site's charset.
+require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/prolog_before.php");
+require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/classes/general/wizard.php");
+define("STOP_STATISTICS", true);
+@set_time_limit(600);
+
+$lang = isset($_REQUEST["lang"]) ? $_REQUEST["lang"] : "";
+if (!is_string($lang) || !preg_match("/^[A-Za-z0-9_]{2}\$/D", $lang))
+	$lang = "en";
+elseif ($lang == "ru")
+	$lang = "ru-".strtolower(LANG_CHARSET);
+
+$wizard = new CWizard("#KLADR_WIZARD_IDENTIFIER#");
+$wizard->IncludeWizardLang("scripts/loader.php", $lang);
+
+if ($APPLICATION->GetGroupRight("zelvo.kladr") < "W")
+{
+	echo GetMessage("WZK_LOADER_ERROR_ACCESS_DENIED");
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+
+$step = isset($_REQUEST["STEP"]) ? intval($_REQUEST["STEP"]) : 0;
+foreach (array("wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size") as $key)
+	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;
+
+$fileList = (isset($_SESSION["wzkladr_file_list"]) && is_array($_SESSION["wzkladr_file_list"])) ? array_values($_SESSION["wzkladr_file_list"]) : array();
+$updateSocrbase = !empty($_SESSION["wzkladr_update_socrbase"]);
+$updateDeleted = !empty($_SESSION["wzkladr_update_deleted"]);
+
+function WzkladrScript($code)
+{
+	return "<script type=\"text/javascript\">".$code."</script>";
+}
+
+function WzkladrHtml($text)
+{
+	return str_replace(
+		array("&", "<", ">", "\"", "'"),
+		array("&amp;", "&lt;", "&gt;", "&quot;", "&#039;"),
+		strval($text)
+	);
+}
+
+// A region's data file by index; false unless the code is exactly two digits,
+// so that nothing else ever reaches a file path.
+function WzkladrRegionFileName($code, $fileIndex)
+{
+	$suffixes = array("_kladr.csv", "_street.csv", "_doma.csv", "_altnames.csv");
+	if (!preg_match("/^[0-9]{2}\$/D", strval($code)) || !isset($suffixes[$fileIndex]))
+		return false;
+	return "region_".$code.$suffixes[$fileIndex];
+}
+
+// The file's number among the files the region has (a region without a doma
+// file has its altnames file as number 3 of 3).
+function WzkladrFileNumber($sizes, $fileIndex)
+{
+	$number = 1;
+	for ($i = 0; $i < $fileIndex; $i++)
+	{
+		if ($i < 2 || $sizes[$i] > 0)
+			$number++;
+	}
+	return $number;
+}
+
+function WzkladrFileSizes($code)
+{
+	$code = strval($code);
+	$sizes = isset($_SESSION["wzkladr_sizes"][$code]) ? $_SESSION["wzkladr_sizes"][$code] : array();
+	$result = array();
+	for ($i = 0; $i < 4; $i++)
+		$result[$i] = isset($sizes[$i]) ? intval($sizes[$i]) : 0;
+	return $result;
+}
+
+// Copies a file of "source" to "upload" in the site's charset. A missing file
+// fails; an empty one (a region without streets) gives an empty copy.
+function WzkladrPrepareFile($name)
+{
+	global $APPLICATION;
+
+	$sourceFile = dirname(__FILE__)."/../source/".$name;
+	$text = is_file($sourceFile) ? @file_get_contents($sourceFile) : false;
+	if ($text === false)
+		return false;
+	if (strlen($text) > 0)
+		$text = $APPLICATION->ConvertCharset($text, "windows-1251", LANG_CHARSET);
+	return @file_put_contents(dirname(__FILE__)."/../upload/".$name, $text) !== false;
+}
+
+function WzkladrFileError($name)
+{
+	return "<br /><div style=\"color: red;\">".GetMessage("WZK_LOADER_FILE_ERROR")." ".WzkladrHtml($name)."</div>";
+}
+
+function WzkladrRunError($stage, $name)
+{
+	return WzkladrScript("RunError(".$stage.", '".CUtil::JSEscape(WzkladrFileError($name))."');");
+}
+
+// Progress of the file that the next request prepares.
+function WzkladrProgress($region, $fileIndex)
+{
+	$sizes = WzkladrFileSizes($region["code"]);
+	$fileCount = isset($_SESSION["wzkladr_filecounter"][strval($region["code"])]) ? intval($_SESSION["wzkladr_filecounter"][strval($region["code"])]) : 2;
+	$message = GetMessage("WZK_LOADER_LOADING_REGION").": ".$region["name"]
+		." (".GetMessage("WZK_LOADER_LOADING_FILE")." ".WzkladrFileNumber($sizes, $fileIndex)." ".GetMessage("WZK_LOADER_LOADING_FROM")." ".$fileCount
+		." - ".number_format($sizes[$fileIndex], 0, ",", " ")." ".GetMessage("WZK_LOADER_BYTES").")";
+	$fullSize = isset($_SESSION["wzkladr_fullsize"]) ? intval($_SESSION["wzkladr_fullsize"]) : 0;
+	return "{'AMOUNT': '".CUtil::JSEscape($fullSize)."', "
+		."'POS': '".CUtil::JSEscape($_SESSION["wzkladr_loader_loaded_size"])."', "
+		."'MESSAGE': '".CUtil::JSEscape($message)."'}";
+}
+
+// What follows the region files: the two lists, when chosen, then the end.
+function WzkladrAfterRegions($updateSocrbase, $updateDeleted)
+{
+	if ($updateSocrbase)
+		return "<br />".GetMessage("WZK_LOADER_LOADING_SOCRBASE").WzkladrScript("Run(2); jsPB.Remove(true);");
+	if ($updateDeleted)
+		return "<br />".GetMessage("WZK_LOADER_LOADING_DELETED").WzkladrScript("Run(3); jsPB.Remove(true);");
+	return WzkladrScript("Run(4); jsPB.Remove(true);");
+}
+
+switch ($step)
+{
+	case 0:
+		if (count($fileList) > 0)
+		{
+			$index = min($_SESSION["wzkladr_loader_action_index"], count($fileList) - 1);
+			echo "<br />".GetMessage("WZK_LOADER_LOADING_REGIONS")
+				.WzkladrScript("Run(1, ".WzkladrProgress($fileList[$index], $_SESSION["wzkladr_loader_file_index"]).");");
+		}
+		elseif ($updateSocrbase)
+		{
+			echo "<br />".GetMessage("WZK_LOADER_LOADING_SOCRBASE").WzkladrScript("Run(2); jsPB.Remove(true);");
+		}
+		elseif ($updateDeleted)
+		{
+			echo "<br />".GetMessage("WZK_LOADER_LOADING_DELETED").WzkladrScript("Run(3); jsPB.Remove(true);");
+		}
+		break;
+
+	case 1:
+		$index = $_SESSION["wzkladr_loader_action_index"];
+		$fileIndex = $_SESSION["wzkladr_loader_file_index"];
+		if ($index < count($fileList))
+		{
+			$code = strval($fileList[$index]["code"]);
+			$name = WzkladrRegionFileName($code, $fileIndex);
+			if ($name === false)
+			{
+				echo WzkladrRunError(1, "region_".$code);
+				break;
+			}
+			if (!WzkladrPrepareFile($name))
+			{
+				echo WzkladrRunError(1, $name);
+				break;
+			}
+
+			$sizes = WzkladrFileSizes($code);
+			$_SESSION["wzkladr_loader_loaded_size"] += $sizes[$fileIndex];
+			$fileIndex++;
+			if ($fileIndex == 2 && $sizes[2] <= 0)
+				$fileIndex++;
+			if ($fileIndex == 3 && $sizes[3] <= 0)
+				$fileIndex++;
+			if ($fileIndex > 3)
+			{
+				$fileIndex = 0;
+				$index++;
+			}
+			$_SESSION["wzkladr_loader_action_index"] = $index;
+			$_SESSION["wzkladr_loader_file_index"] = $fileIndex;
+		}
+
+		if ($index >= count($fileList))
+			echo GetMessage("WZK_LOADER_DONE").WzkladrAfterRegions($updateSocrbase, $updateDeleted);
+		else
+			echo WzkladrScript("Run(1, ".WzkladrProgress($fileList[$index], $fileIndex).");");
+		break;
+
+	case 2:
+		if (!WzkladrPrepareFile("socrbase.csv"))
+			echo WzkladrRunError(2, "socrbase.csv");
+		elseif ($updateDeleted)
+			echo GetMessage("WZK_LOADER_DONE")."<br />".GetMessage("WZK_LOADER_LOADING_DELETED").WzkladrScript("Run(3);");
+		else
+			echo GetMessage("WZK_LOADER_DONE").WzkladrScript("Run(4);");
+		break;
+
+	case 3:
+		if (!WzkladrPrepareFile("deleted_regions.csv"))
+			echo WzkladrRunError(3, "deleted_regions.csv");
+		else
+			echo GetMessage("WZK_LOADER_DONE").WzkladrScript("Run(4);");
+		break;
+
+	case 4:
+		echo "<br /><br />".GetMessage("WZK_LOADER_ALL_LOADED").WzkladrScript("EnableButton();");
+		break;
+}
+
+require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 ?>
