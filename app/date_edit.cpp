@@ -1,0 +1,100 @@
+#include "app/date_edit.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_resources.h"
+#include "base/platform.h"
+
+namespace kladr {
+
+QString ShortDateText(QDate date) {
+  DateTimeParts parts;
+  parts.year = date.year();
+  parts.month = date.month();
+  parts.day = date.day();
+  // The same regional format as the dates that the run writes into the log.
+  return QString::fromStdString(platform::FormatShortDate(parts));
+}
+
+DateEdit::DateEdit(QWidget* parent)
+    : QWidget(parent),
+      field_(new QLineEdit(this)),
+      button_(new QToolButton(this)),
+      picker_(&DateEdit::PickFromCalendar) {
+  field_->setReadOnly(true);
+  field_->installEventFilter(this);
+  setFocusProxy(field_);
+
+  button_->setIcon(QIcon(CalendarButtonPicture()));
+  button_->setIconSize(QSize(16, 16));
+  button_->setFocusPolicy(Qt::NoFocus);
+  button_->setCursor(Qt::ArrowCursor);
+  connect(button_, &QToolButton::clicked, this, &DateEdit::ShowCalendar);
+}
+
+void DateEdit::SetDate(QDate date) {
+  if (!date.isValid()) return;
+  const bool changed = date != date_;
+  date_ = date;
+  field_->setText(ShortDateText(date));
+  if (changed) emit DateChanged(date);
+}
+
+void DateEdit::ShowCalendar() {
+  if (!isEnabled()) return;
+  const std::optional<QDate> picked = picker_(this, date_);
+  if (picked) SetDate(*picked);
+}
+
+std::optional<QDate> DateEdit::PickFromCalendar(QWidget* owner, QDate current) {
+  QDialog dialog(owner);
+  auto* calendar = new QCalendarWidget(&dialog);
+  calendar->setGridVisible(true);
+  calendar->setNavigationBarVisible(true);
+  calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+  calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  if (current.isValid()) calendar->setSelectedDate(current);
+
+  auto* buttons = new QDialogButtonBox(&dialog);
+  buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  // A double click (or Enter) on a day picks it at once.
+  QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(calendar);
+  layout->addWidget(buttons);
+
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return calendar->selectedDate();
+}
+
+void DateEdit::resizeEvent(QResizeEvent*) {
+  // The field takes the width less the button; the button sits at its right.
+  const int fieldWidth = qMax(0, width() - kButtonWidth);
+  field_->setGeometry(0, 0, fieldWidth, height());
+  button_->setGeometry(fieldWidth, 0, kButtonWidth, height());
+}
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool altDown = key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier);
+    if (altDown || key->key() == Qt::Key_F4) {
+      ShowCalendar();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kladr

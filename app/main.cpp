@@ -1,0 +1,17 @@
+// kladr-pack-gui: the operator's window. Everything the program produces is
+// done by the window's start button.
+#include <QApplication>
+
+#include "app/app_resources.h"
+#include "app/main_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setWindowIcon(kladr::ProgramIcon());
+  // Ties the window to its desktop entry (menu name and icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral("kladr-pack-gui"));
+
+  kladr::TForm1 Form1;
+  Form1.show();
+  return application.exec();
+}
