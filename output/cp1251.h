@@ -8,6 +8,7 @@
 namespace kladr {
 
 std::string Utf8ToWindows1251(std::string_view utf8);
+// Appends the converted text to out; utf8 must not point into out.
 void AppendUtf8AsWindows1251(std::string_view utf8, std::string& out);
 
 }  // namespace kladr

@@ -41,7 +41,7 @@ class DestFile {
   std::string line_;  // scratch for rendering, kept to reuse its capacity
 };
 
-// Renders one CSV line (";" separators, quoting, LF) in UTF-8.
+// Renders one CSV line (";" separators, quoting, LF) in UTF-8; out is replaced.
 void RenderCsvLine(const std::vector<std::string>& fields, std::string& out);
 // True when a field must be quoted: it holds ';', '"', LF or CR.
 bool CsvFieldNeedsQuotes(std::string_view field);
