@@ -1,0 +1,211 @@
+// The package file: the wizard's 27 entries, then the data files under source/.
+// The archive is written under "<final name>.part" and takes the final name only
+// once it is complete, so an unfinished package never stands under that name and
+// an older package of the same name stays until a new one replaces it.
+#include "package/wizard_package.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/date_time.h"
+#include "base/error.h"
+#include "base/platform.h"
+#include "kladr_settings.h"
+#include "output/cp1251.h"
+#include "package/embedded_files.h"
+#include "package/gz_file_stream.h"
+#include "package/tar_writer.h"
+
+namespace kladr {
+namespace {
+
+constexpr char kTemporarySuffix[] = ".part";
+// The one build setting the language templates carry (WZK_DESCR_COPY).
+constexpr char kMakerSiteNamePlaceholder[] = "#KLADR_MAKER_SITE_NAME#";
+
+enum class EntryKind { kDirectory, kUtf8Text, kWindows1251Text, kPicture };
+
+struct WizardEntry {
+  const char* name;          // below the root folder; empty for the root itself
+  EntryKind kind;
+  const char* templateName;  // embedded file the content comes from
+};
+
+// The wizard as the CMS installs it, in archive order. The Russian messages are
+// stored once per template and written in both Russian folders.
+constexpr WizardEntry kWizardEntries[] = {
+    {"", EntryKind::kDirectory, nullptr},
+    {".description.php", EntryKind::kUtf8Text, ".description.php"},
+    {"wizard.php", EntryKind::kUtf8Text, "wizard.php"},
+    {"images", EntryKind::kDirectory, nullptr},
+    {"images/loading.gif", EntryKind::kPicture, "images/loading.gif"},
+    {"js", EntryKind::kDirectory, nullptr},
+    {"js/import.js", EntryKind::kUtf8Text, "js/import.js"},
+    {"scripts", EntryKind::kDirectory, nullptr},
+    {"scripts/loader.php", EntryKind::kUtf8Text, "scripts/loader.php"},
+    {"scripts/import.php", EntryKind::kUtf8Text, "scripts/import.php"},
+    {"lang/en/scripts", EntryKind::kDirectory, nullptr},
+    {"lang/ru-utf-8/scripts", EntryKind::kDirectory, nullptr},
+    {"lang/ru-windows-1251/scripts", EntryKind::kDirectory, nullptr},
+    {"lang/en/.description.php", EntryKind::kUtf8Text, "lang/en/.description.php"},
+    {"lang/ru-windows-1251/.description.php", EntryKind::kWindows1251Text, "lang/ru/.description.php"},
+    {"lang/ru-utf-8/.description.php", EntryKind::kUtf8Text, "lang/ru/.description.php"},
+    {"lang/en/wizard.php", EntryKind::kUtf8Text, "lang/en/wizard.php"},
+    {"lang/ru-windows-1251/wizard.php", EntryKind::kWindows1251Text, "lang/ru/wizard.php"},
+    {"lang/ru-utf-8/wizard.php", EntryKind::kUtf8Text, "lang/ru/wizard.php"},
+    {"lang/en/scripts/loader.php", EntryKind::kUtf8Text, "lang/en/scripts/loader.php"},
+    {"lang/ru-windows-1251/scripts/loader.php", EntryKind::kWindows1251Text, "lang/ru/scripts/loader.php"},
+    {"lang/ru-utf-8/scripts/loader.php", EntryKind::kUtf8Text, "lang/ru/scripts/loader.php"},
+    {"lang/en/scripts/import.php", EntryKind::kUtf8Text, "lang/en/scripts/import.php"},
+    {"lang/ru-windows-1251/scripts/import.php", EntryKind::kWindows1251Text, "lang/ru/scripts/import.php"},
+    {"lang/ru-utf-8/scripts/import.php", EntryKind::kUtf8Text, "lang/ru/scripts/import.php"},
+    {"source", EntryKind::kDirectory, nullptr},
+    {"upload", EntryKind::kDirectory, nullptr},
+};
+
+// The site name stands inside a double-quoted PHP string.
+std::string PhpDoubleQuotedText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\' || c == '"' || c == '$') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// A template as the program ships it: the embedded bytes with the maker's site
+// name filled in.
+std::string WizardTemplate(const char* templateName) {
+  static const std::vector<TWizardSubstrings> kBuildSettings = {
+      {kMakerSiteNamePlaceholder, PhpDoubleQuotedText(settings::kMakerSiteName)}};
+  return ReplaceWizardSubstrings(EmbeddedFile(templateName), kBuildSettings);
+}
+
+std::string PreparedTemplateText(const char* templateName, const std::vector<TWizardSubstrings>& substitutions) {
+  return ReplaceWizardSubstrings(RemoveUTF8BOM(WizardTemplate(templateName)), substitutions);
+}
+
+void WriteWizardEntries(TTarWriter& tar, const std::string& rootFolder,
+                        const std::vector<TWizardSubstrings>& substitutions) {
+  // A Russian template is prepared once for its pair of entries.
+  std::string preparedName;
+  std::string preparedText;
+  for (const WizardEntry& entry : kWizardEntries) {
+    const std::string name = rootFolder + entry.name;
+    if (entry.kind == EntryKind::kDirectory) {
+      tar.AddDirectoryEntry(name, platform::UnixNow(), 0);
+      continue;
+    }
+    if (entry.kind == EntryKind::kPicture) {
+      tar.AddStreamEntry(EmbeddedFile(entry.templateName), name, platform::UnixNow());
+      continue;
+    }
+    if (preparedName != entry.templateName) {
+      preparedText = PreparedTemplateText(entry.templateName, substitutions);
+      preparedName = entry.templateName;
+    }
+    if (entry.kind == EntryKind::kWindows1251Text) {
+      tar.AddTextEntry(Utf8ToWindows1251(preparedText), name, platform::UnixNow());
+    } else {
+      tar.AddTextEntry(preparedText, name, platform::UnixNow());
+    }
+  }
+}
+
+}  // namespace
+
+std::string UpdateStamp(double updateDateTime) {
+  return FormatDateTime("yyyy-mm-dd-hh-nn-ss", updateDateTime);
+}
+
+std::string WizardRootFolderFor(double updateDateTime) {
+  return "zelvo/zkladr.update." + UpdateStamp(updateDateTime) + "/";
+}
+
+std::string WizardIdentifierFor(double updateDateTime) {
+  return "zelvo:zkladr.update." + UpdateStamp(updateDateTime);
+}
+
+std::string FormattedUpdateDate(double updateDateTime, const std::string& timeSeparator) {
+  // Each part on its own, so that no separator text is read as a pattern.
+  return FormatDateTime("yyyy-mm-dd hh", updateDateTime) + timeSeparator +
+         FormatDateTime("nn", updateDateTime) + timeSeparator +
+         FormatDateTime("ss", updateDateTime) + " GMT";
+}
+
+WizardPackage::WizardPackage() = default;
+
+WizardPackage::~WizardPackage() { Abandon(); }
+
+bool WizardPackage::IsOpen() const { return tar_ != nullptr; }
+
+void WizardPackage::OpenWizardFile(const std::filesystem::path& packageFileName, double updateDateTime) {
+  Abandon();  // a package left open by an earlier run is never completed
+
+  std::filesystem::path tempPath = packageFileName;
+  tempPath += kTemporarySuffix;
+  try {
+    gz_ = std::make_unique<TGZFileStream>(tempPath, platform::PathToUtf8(packageFileName));
+  } catch (...) {
+    // The file may have been created before the header write failed.
+    if (platform::FileExists(tempPath)) platform::RemoveFile(tempPath);
+    throw;
+  }
+  tar_ = std::make_unique<TTarWriter>(*gz_);
+  finalPath_ = packageFileName;
+  tempPath_ = tempPath;
+
+  const std::vector<TWizardSubstrings> substitutions = {
+      {"#KLADR_DATE_OF_UPDATE_FORMATED#", FormattedUpdateDate(updateDateTime, platform::TimeSeparator())},
+      {"#KLADR_WIZARD_IDENTIFIER#", WizardIdentifierFor(updateDateTime)},
+  };
+  const std::string rootFolder = WizardRootFolderFor(updateDateTime);
+  try {
+    WriteWizardEntries(*tar_, rootFolder, substitutions);
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+  rootFolder_ = rootFolder;
+}
+
+void WizardPackage::StoreDataFile(const std::string& fileName, std::string_view windows1251Bytes) {
+  if (!IsOpen()) throw std::logic_error("A data file is stored while no package is open");
+  tar_->AddTextEntry(windows1251Bytes, rootFolder_ + "source/" + fileName, platform::UnixNow());
+}
+
+void WizardPackage::CloseWizardFile() {
+  if (!IsOpen()) return;
+  try {
+    // The end of the archive goes through the gzip stream before it is finished.
+    tar_->FinishArchive();
+    tar_.reset();
+    gz_->Finish();
+    gz_.reset();
+  } catch (...) {
+    Abandon();
+    throw;
+  }
+  std::string reason;
+  const bool moved = platform::ReplaceFile(tempPath_, finalPath_, &reason);
+  const std::filesystem::path tempPath = tempPath_;
+  const std::filesystem::path finalPath = finalPath_;
+  Abandon();  // clears the state, and removes the temporary file if it could not be moved
+  if (!moved) {
+    throw KladrError("Could not rename " + platform::PathToUtf8(tempPath) + " to " +
+                     platform::PathToUtf8(finalPath) + ": " + reason + ".");
+  }
+}
+
+void WizardPackage::Abandon() {
+  tar_.reset();  // its last blocks go into a stream that is thrown away
+  gz_.reset();   // closes the file without a trailer
+  if (!tempPath_.empty() && platform::FileExists(tempPath_)) platform::RemoveFile(tempPath_);
+  finalPath_.clear();
+  tempPath_.clear();
+  rootFolder_.clear();
+}
+
+}  // namespace kladr

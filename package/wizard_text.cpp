@@ -1,0 +1,44 @@
+// Text preparation of the wizard's templates: placeholder substitution and the
+// removal of byte order marks.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "package/wizard_package.h"
+
+namespace kladr {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// One row over the whole text: non-overlapping, left to right, and the value
+// brought in is not looked at again by the same row.
+std::string ReplaceOneRow(std::string_view text, const TWizardSubstrings& row) {
+  if (row.Placeholder.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t pos = 0;
+  while (true) {
+    const size_t found = text.find(row.Placeholder, pos);
+    if (found == std::string_view::npos) break;
+    out.append(text, pos, found - pos);
+    out += row.Value;
+    pos = found + row.Placeholder.size();
+  }
+  out.append(text, pos, std::string_view::npos);
+  return out;
+}
+
+}  // namespace
+
+std::string ReplaceWizardSubstrings(std::string_view text, const std::vector<TWizardSubstrings>& substrings) {
+  std::string result(text);
+  for (const TWizardSubstrings& row : substrings) result = ReplaceOneRow(result, row);
+  return result;
+}
+
+std::string RemoveUTF8BOM(std::string_view text) {
+  return ReplaceWizardSubstrings(text, {{std::string(kUtf8Bom), std::string()}});
+}
+
+}  // namespace kladr
