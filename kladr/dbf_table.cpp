@@ -81,6 +81,8 @@ bool TDbf::Eof() const { return !cursor_ || cursor_->Eof; }
 int64_t TDbf::PhysicalRecordCount() const { return file_ ? file_->PhysicalRecordCount() : 0; }
 int TDbf::TableLevel() const { return file_ ? file_->TableLevel() : 0; }
 int TDbf::LanguageDriverId() const { return file_ ? file_->LanguageDriverId() : 0; }
+int TDbf::HeaderLength() const { return file_ ? file_->HeaderLength() : 0; }
+int TDbf::RecordLength() const { return file_ ? file_->RecordLength() : 0; }
 
 int64_t TDbf::RecNo() const { return cursor_ ? cursor_->PhysicalRecNo : 0; }
 

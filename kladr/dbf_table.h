@@ -48,6 +48,9 @@ class TDbf {
   int64_t PhysicalRecordCount() const;
   int TableLevel() const;
   int LanguageDriverId() const;
+  // Offset of the first record and bytes per record, as the header states them.
+  int HeaderLength() const;
+  int RecordLength() const;
 
   // Physical number (from 1) of the current record; 0 before the first.
   int64_t RecNo() const;
