@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -101,7 +102,7 @@ class WizardPackageTest : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = fs::temp_directory_path() /
-           ("wizard_package_" + std::to_string(platform::UnixNow()) + "_" + info->name());
+           ("wizard_package_" + std::to_string(std::random_device()()) + "_" + info->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     package_ = dir_ / "zelvo-zkladr.update.2010-05-17-00-00-00.tar.gz";
