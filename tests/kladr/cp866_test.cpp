@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kladr/cp866.h"
+#include "output/cp1251.h"
 
 namespace kladr {
 namespace {
@@ -99,6 +100,16 @@ TEST(Cp866ToWindows1251Test, SignsAndDroppedCharacters) {
   std::string out = "<";
   AppendCp866AsWindows1251("\xC9\xCD\x8C\xAE\xE1\xAA\xA2\xA0 \xFC 5\xBB", out);
   EXPECT_EQ(out, "<\xCC\xEE\xF1\xEA\xE2\xE0 \xB9 5");
+}
+
+TEST(Cp866ToWindows1251Test, SameBytesAsGoingThroughUtf8) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    all += Byte(b);
+    EXPECT_EQ(To1251(Byte(b)), Utf8ToWindows1251(Cp866ToUtf8(Byte(b))));
+  }
+  EXPECT_EQ(To1251(all), Utf8ToWindows1251(Cp866ToUtf8(all)));
 }
 
 }  // namespace
