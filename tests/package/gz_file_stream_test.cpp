@@ -190,6 +190,9 @@ TEST_F(GzFileStreamTest, CreationFailureNamesTheFile) {
 
 // Paths longer than 255 bytes are used whole, not cut to a different file.
 TEST_F(GzFileStreamTest, LongPathIsUsedAsGiven) {
+#ifdef _WIN32
+  GTEST_SKIP() << "whether such paths open depends on the system's long path setting";
+#endif
   fs::path folder = dir_;
   for (int i = 0; i < 4; ++i) folder /= std::string(80, static_cast<char>('a' + i));
   fs::create_directories(folder);

@@ -14,6 +14,9 @@
 #include "package/tar_writer.h"
 #include "tests/support/dbf_writer.h"
 
+#ifndef _WIN32  // the readers are run through a POSIX shell
+#include <sys/wait.h>
+
 namespace kladr {
 namespace {
 
@@ -183,3 +186,4 @@ TEST_F(ExternalReaders, PythonTarfileReadsEveryField) {
 
 }  // namespace
 }  // namespace kladr
+#endif
