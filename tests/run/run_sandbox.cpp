@@ -36,7 +36,8 @@ RunSandbox::~RunSandbox() {
 RunOutcome RunSandbox::Run() {
   entries.clear();
   outcome = StartButtonClick(view, input);
-  if (fs::exists(PackagePath()) && fs::is_regular_file(PackagePath())) entries = ReadTarGz(PackagePath());
+  const bool complete = outcome == RunOutcome::kCompleted || outcome == RunOutcome::kCompletedWithMismatch;
+  if (complete) entries = ReadTarGz(PackagePath());
   return outcome;
 }
 

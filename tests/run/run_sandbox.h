@@ -28,7 +28,7 @@ class RunSandbox {
   RunInput input;  // folders set to source and dest, moment 2010-05-17 09:05:00
   RunOutcome outcome = RunOutcome::kStopped;
 
-  // Runs StartButtonClick; reads the package back when it exists.
+  // Runs StartButtonClick; reads the package back when the run completed.
   RunOutcome Run();
   RunOutcome Run(const ReleaseFixture& release) {
     release.Write(source);

@@ -1,0 +1,252 @@
+// Every way a run stops: the exact log, the controls, and what is left on disk.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "tests/run/example_release.h"
+#include "tests/run/run_sandbox.h"
+#include "tests/support/dbf_writer.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kIdleAgain = {"clear", "disable", "enable"};
+
+void ExpectStoppedWithNothingLeft(const RunSandbox& sandbox) {
+  EXPECT_EQ(sandbox.outcome, RunOutcome::kStopped);
+  EXPECT_EQ(sandbox.view.events, kIdleAgain);
+  EXPECT_EQ(sandbox.view.colour, LogColour::kLightRed);
+  EXPECT_TRUE(sandbox.DestFiles().empty()) << sandbox.DestFiles().front();
+}
+
+// The messages that follow the package's first line, up to the counts.
+std::string CountsLog(const std::string& counts) {
+  return "Количество записей в таблицах:\r\n\r\n" + counts + "\r\n\r\n";
+}
+
+std::string AfterFirstMessage(const std::string& log) { return log.substr(log.find("\r\n\r\n") + 4); }
+
+TEST(RunStops, WhenAFolderIsMissing) {
+  struct Case {
+    bool sourceMissing, destMissing;
+    const char* log;
+  } cases[] = {
+      {true, false, "Ошибка: папка с исходными файлами не найдена\r\n\r\n"},
+      {false, true, "Ошибка: папка назначения не найдена\r\n\r\n"},
+      {true, true, "Ошибка: папка с исходными файлами не найдена\r\n\r\nОшибка: папка назначения не найдена\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    RunSandbox sandbox;
+    ExampleRelease().Write(sandbox.source);
+    if (c.sourceMissing) sandbox.input.sourceFolder += "-missing";
+    if (c.destMissing) sandbox.input.destinationFolder = "";
+    sandbox.Run();
+    EXPECT_EQ(sandbox.view.log, c.log);
+    ExpectStoppedWithNothingLeft(sandbox);
+  }
+}
+
+TEST(RunStops, WhenTablesAreMissingOrUnreadableAfterTestingAllOfThem) {
+  RunSandbox sandbox;
+  ExampleRelease().Write(sandbox.source);
+  fs::remove(sandbox.source / "STREET.DBF");
+  WriteBytes(sandbox.source / "DOMA.DBF", "not a table");
+  fs::create_directory(sandbox.source / "KLADR.DBF.d");
+  sandbox.Run();
+  EXPECT_EQ(sandbox.view.log,
+            "Ошибка: невозможно открыть файл DOMA.DBF - возможно, нет доступа к файлу или он имеет неправильный "
+            "формат\r\n\r\n"
+            "Ошибка: не найден файл: STREET.DBF\r\n\r\n");
+  ExpectStoppedWithNothingLeft(sandbox);
+}
+
+TEST(RunStops, WhenATableIsEmptyOrLacksAField) {
+  {
+    RunSandbox sandbox;
+    ReleaseFixture release = ExampleRelease();
+    release.kladr.clear();
+    sandbox.Run(release);
+    EXPECT_EQ(AfterFirstMessage(sandbox.view.log),
+              CountsLog("ALTNAMES.DBF: 1\r\nDOMA.DBF: 1\r\nKLADR.DBF: 0\r\nSOCRBASE.DBF: 5\r\nSTREET.DBF: 1") +
+                  "Ошибка: найдены пустые таблицы или в них отстутствуют необходимые поля\r\n\r\n");
+    ExpectStoppedWithNothingLeft(sandbox);
+  }
+  {
+    RunSandbox sandbox;
+    ExampleRelease().Write(sandbox.source);
+    DbfTableSpec doma;
+    for (const char* name : {"NAME", "SOCR", "CODE", "INDEX", "GNINMB", "UNO", "OCATD"})
+      doma.fields.push_back({name, 'C', 19, 0});
+    doma.records.push_back({{"1", "ДОМ", "7700000000000000100", "", "", "", ""}, false});
+    WriteDbf(sandbox.source / "DOMA.DBF", doma);
+    sandbox.Run();
+    EXPECT_EQ(AfterFirstMessage(sandbox.view.log),
+              CountsLog("ALTNAMES.DBF: 1\r\nDOMA.DBF: 1 (отсутствуют необходимые поля)\r\nKLADR.DBF: 4\r\n"
+                        "SOCRBASE.DBF: 5\r\nSTREET.DBF: 1") +
+                  "Ошибка: найдены пустые таблицы или в них отстутствуют необходимые поля\r\n\r\n");
+    ExpectStoppedWithNothingLeft(sandbox);
+  }
+}
+
+ReleaseFixture WithRegions(int actual, int nonActual) {
+  ReleaseFixture release = ExampleRelease();
+  release.kladr.clear();
+  for (int i = 0; i < actual; ++i) {
+    char code[3];
+    std::snprintf(code, sizeof code, "%02d", i % 100);
+    // Codes repeat after 100: regions with the same code are still regions.
+    release.kladr.push_back(RegionRow(code, "Регион " + std::to_string(i), "обл"));
+  }
+  for (int i = 0; i < nonActual; ++i) release.kladr.push_back({"Старый", "обл", "9900000000051", "", "", "", "", ""});
+  return release;
+}
+
+TEST(RunStops, WhenTheRegionCountIsOutOfRange) {
+  struct Case {
+    int actual, nonActual;
+    const char* counts;
+  } cases[] = {
+      {0, 1, "Найдено актуальных регионов: 0, неактуальных регионов: 1, из них 1 удалено"},
+      {201, 0, "Найдено актуальных регионов: 201, неактуальных регионов: 0, из них 0 удалено"},
+      {1, 201, "Найдено актуальных регионов: 1, неактуальных регионов: 201, из них 201 удалено"},
+  };
+  for (const Case& c : cases) {
+    RunSandbox sandbox;
+    sandbox.Run(WithRegions(c.actual, c.nonActual));
+    EXPECT_TRUE(sandbox.view.log.ends_with(std::string(c.counts) +
+                                           "\r\n\r\nОшибка: неправильное количество регионов\r\n\r\n"))
+        << sandbox.view.log;
+    ExpectStoppedWithNothingLeft(sandbox);
+  }
+}
+
+TEST(RunCompletes, WithTwoHundredRegionsOfEachKind) {
+  RunSandbox sandbox;
+  sandbox.Run(WithRegions(200, 200));
+  EXPECT_NE(sandbox.outcome, RunOutcome::kStopped) << sandbox.view.log;
+  EXPECT_EQ(sandbox.view.global.maximum, 4 * 200 + 3);
+  EXPECT_EQ(sandbox.view.global.position, 4 * 200 + 3);
+}
+
+TEST(RunStops, WhenTheMomentDoesNotFitTheTimestamp) {
+  RunSandbox sandbox;
+  sandbox.input.year = 2038;
+  sandbox.input.month = 1;
+  sandbox.input.day = 19;
+  sandbox.input.hour = 3;
+  sandbox.input.minute = 14;
+  sandbox.input.second = 8;
+  sandbox.Run(ExampleRelease());
+  EXPECT_EQ(sandbox.view.log,
+            "Ошибка: дата обновления должна лежать в пределах от 1901-12-13 20:45:52 до 2038-01-19 03:14:07 "
+            "GMT\r\n\r\n");
+  ExpectStoppedWithNothingLeft(sandbox);
+}
+
+const char* kQuestion =
+    "Предупреждение|Файл zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz уже существует в папке назначения. "
+    "Перезаписать?";
+
+TEST(RunOverwrite, DeclinedLeavesTheOldPackageAndAnEmptyWhiteLog) {
+  RunSandbox sandbox;
+  WriteBytes(sandbox.PackagePath(), "old package");
+  EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kDeclined);
+  EXPECT_EQ(sandbox.view.questions, (std::vector<std::string>{kQuestion}));
+  EXPECT_EQ(sandbox.view.log, "");
+  EXPECT_EQ(sandbox.view.colour, LogColour::kWhite);
+  EXPECT_EQ(sandbox.view.events, kIdleAgain);
+  EXPECT_EQ(ReadBytes(sandbox.PackagePath()), "old package");
+  EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
+}
+
+TEST(RunOverwrite, AcceptedReplacesTheOldPackageWithTheCompleteNewOne) {
+  RunSandbox sandbox;
+  WriteBytes(sandbox.PackagePath(), "old package");
+  sandbox.view.answerYes = true;
+  EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.view.log;
+  EXPECT_EQ(sandbox.view.questions.size(), 1u);
+  EXPECT_TRUE(sandbox.HasDataFile("log.txt"));
+  EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
+}
+
+TEST(RunOverwrite, AcceptedButStoppedRunKeepsTheOldPackage) {
+  RunSandbox sandbox;
+  WriteBytes(sandbox.PackagePath(), "old package");
+  sandbox.view.answerYes = true;
+  ReleaseFixture release = ExampleRelease();
+  release.kladr.clear();
+  EXPECT_EQ(sandbox.Run(release), RunOutcome::kStopped);
+  EXPECT_EQ(ReadBytes(sandbox.PackagePath()), "old package");
+  EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
+}
+
+// A table that vanishes in the middle of the run: the reader's error ends it.
+TEST(RunStops, OnAnUnexpectedErrorWithItsMessageAndWithoutAPackage) {
+  for (const bool oldPackage : {false, true}) {
+    RunSandbox sandbox;
+    if (oldPackage) WriteBytes(sandbox.PackagePath(), "old package");
+    sandbox.view.answerYes = true;
+    sandbox.view.onAction = [&](std::string_view action) {
+      if (action == "Создание списка регионов") fs::remove(sandbox.source / "DOMA.DBF");
+    };
+    ASSERT_NO_THROW(sandbox.Run(ExampleRelease()));
+    EXPECT_EQ(sandbox.outcome, RunOutcome::kStopped);
+    const std::string& log = sandbox.view.log;
+    const size_t last = log.rfind("\r\n\r\n", log.size() - 5);
+    const std::string lastMessage = log.substr(last + 4);
+    EXPECT_TRUE(lastMessage.starts_with("Ошибка: ")) << log;
+    EXPECT_NE(lastMessage.find("DOMA.DBF"), std::string::npos) << lastMessage;
+    EXPECT_EQ(sandbox.view.colour, LogColour::kLightRed);
+    EXPECT_EQ(sandbox.view.events.back(), "enable");
+    if (oldPackage) {
+      EXPECT_EQ(ReadBytes(sandbox.PackagePath()), "old package");
+      EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
+    } else {
+      EXPECT_TRUE(sandbox.DestFiles().empty());
+    }
+  }
+}
+
+// The package file vanishes while it is written: the completion cannot give it
+// its name, and the run says so instead of reporting success.
+TEST(RunStops, WhenTheFinishedPackageCannotTakeItsName) {
+  RunSandbox sandbox;
+  sandbox.view.onAction = [&](std::string_view action) {
+    if (action == "Заключительные действия")
+      for (const auto& e : fs::directory_iterator(sandbox.dest)) fs::remove(e.path());
+  };
+  EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kStopped);
+  EXPECT_TRUE(sandbox.view.log.ends_with("\r\n\r\n"));
+  EXPECT_NE(sandbox.view.log.rfind("Ошибка: "), std::string::npos);
+  EXPECT_GT(sandbox.view.log.rfind("Ошибка: "), sandbox.view.log.rfind("Время выполнения: "));
+  EXPECT_EQ(sandbox.view.events.back(), "enable");
+  EXPECT_TRUE(sandbox.DestFiles().empty());
+}
+
+class ThrowingView : public RecordingView {
+ public:
+  bool AskOverwrite(const std::string&, const std::string&) override { throw std::runtime_error("no answer"); }
+};
+
+TEST(RunStops, WhenTheFrontEndFailsWithoutThrowing) {
+  RunSandbox sandbox;
+  ExampleRelease().Write(sandbox.source);
+  WriteBytes(sandbox.PackagePath(), "old package");
+  ThrowingView view;
+  RunOutcome outcome = RunOutcome::kCompleted;
+  ASSERT_NO_THROW(outcome = StartButtonClick(view, sandbox.input));
+  EXPECT_EQ(outcome, RunOutcome::kStopped);
+  EXPECT_EQ(view.log, "Ошибка: no answer\r\n\r\n");
+  EXPECT_EQ(view.events, kIdleAgain);
+  EXPECT_EQ(ReadBytes(sandbox.PackagePath()), "old package");
+}
+
+}  // namespace
+}  // namespace kladr::test
