@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Whole-run benchmark of kladr-pack on synthetic classifier releases.
+#
+#   A  the full kladr-pack run (wall time, peak RSS) at scales 0.25, 0.5 and 1.0;
+#   F  the floor: gzip -6 and pigz -6 (two cores) over the uncompressed tar of
+#      the package that A wrote at scale 1.0;
+#   L  the literal export (four full table scans per region), measured at a
+#      small scale and extrapolated to 1.0 by regions x records.
+#
+# Builds (Release) what it needs, generates each release once into a cache
+# folder and prints the ratios A/F, A/pigz and L/A and the peak memory of A.
+#
+# Settings (environment): BUILD_DIR (default ./build), CACHE_DIR (default
+# /tmp/kladr-bench-cache), SCALES (default "0.25 0.5 1.0"), L_SCALE (default
+# 0.1), REPEAT (runs per measurement, the best wall time counts; default 2),
+# SEED (default 1), JOBS (build jobs, default 2).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build}
+CACHE_DIR=${CACHE_DIR:-/tmp/kladr-bench-cache}
+SCALES=${SCALES:-"0.25 0.5 1.0"}
+L_SCALE=${L_SCALE:-0.1}
+REPEAT=${REPEAT:-2}
+SEED=${SEED:-1}
+JOBS=${JOBS:-2}
+MOMENT="2014-01-15 00:00:00"
+PACKAGE_NAME="zelvo-zkladr.update.2014-01-15-00-00-00.tar.gz"
+REPORT="python3 $ROOT/bench/bench_report.py"
+
+say() { printf '== %s\n' "$*" >&2; }
+
+for tool in python3 gzip pigz /usr/bin/time cmake; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "missing: $tool (Debian: apt-get install -y pigz time cmake python3)" >&2
+    exit 1
+  fi
+done
+
+# ---- build -----------------------------------------------------------------
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
+if [ "$build_type" != "Release" ]; then
+  say "configuring $BUILD_DIR (Release)"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+say "building kladr-pack and literal_export_bench"
+cmake --build "$BUILD_DIR" -j"$JOBS" --target kladr-pack literal_export_bench >/dev/null
+PACK="$BUILD_DIR/kladr-pack"
+LITERAL="$BUILD_DIR/bench/literal_export_bench"
+
+# ---- releases --------------------------------------------------------------
+mkdir -p "$CACHE_DIR"
+GENERATOR_HASH=$(cat "$ROOT"/tools/make_release.py "$ROOT"/tools/release_vocabulary.py \
+                     "$ROOT"/tools/dbf_writer.py | sha1sum | cut -c1-10)
+
+# Prints the folder of the release at scale $1, generating it on first use.
+release() {
+  local dir="$CACHE_DIR/release-$1-seed$SEED-$GENERATOR_HASH"
+  if [ ! -f "$dir/.complete" ]; then
+    say "generating the release at scale $1"
+    rm -rf "$dir" "$dir.part"
+    python3 "$ROOT/tools/make_release.py" --out "$dir.part" --scale "$1" --seed "$SEED" >&2
+    touch "$dir.part/.complete"
+    mv "$dir.part" "$dir"
+  fi
+  echo "$dir"
+}
+
+# Reads the files once so that every measurement starts from the page cache.
+warm() { cat "$@" >/dev/null; }
+
+# The largest scale is the one compared with the floor and the literal export.
+FULL=1.0
+case " $SCALES " in *" 1.0 "*) ;; *) FULL=${SCALES##* } ;; esac
+
+RESULTS="$CACHE_DIR/results.txt"
+{
+  echo "scales=$SCALES"
+  echo "full=$FULL"
+  echo "L.scale=$L_SCALE"
+  echo "repeat=$REPEAT"
+} >"$RESULTS"
+
+# Runs a command REPEAT times under `/usr/bin/time -v`, its stdout into $2,
+# and writes "wall cpu rss_kb" of the best run to $1.best ($1: file prefix).
+timed() {
+  local prefix=$1 output=$2 status i
+  shift 2
+  rm -f "$prefix".*.time "$prefix.best"
+  for ((i = 1; i <= REPEAT; i++)); do
+    set +e
+    /usr/bin/time -v -o "$prefix.$i.time" "$@" >"$output"
+    status=$?
+    set -e
+    # kladr-pack ends with 3 when the package is complete but a control value
+    # differs, which the synthetic releases (deleted records) always cause.
+    if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+      echo "failed with status $status: $*" >&2
+      exit 1
+    fi
+  done
+  $REPORT time-v "$prefix".*.time | sed 's/wall=//; s/cpu=//; s/rss_kb=//' >"$prefix.best"
+}
+
+# ---- A: the whole run --------------------------------------------------------
+# Runs kladr-pack on the release at scale $1; its package stays in $CACHE_DIR/out-$1.
+measure_run() {
+  local scale=$1 source out wall cpu rss regions records
+  source=$(release "$scale")
+  out="$CACHE_DIR/out-$scale"
+  rm -rf "$out" && mkdir -p "$out"
+  warm "$source"/*.DBF
+  say "A: kladr-pack at scale $scale"
+  timed "$out/run" "$out/run-log.txt" "$PACK" --source "$source" --dest "$out" --overwrite \
+      --moment "$MOMENT"
+  read -r wall cpu rss <"$out/run.best"
+  $REPORT facts "$source" | sed 's/regions=//; s/records=//' >"$out/facts"
+  read -r regions records <"$out/facts"
+  {
+    echo "A.$scale.wall=$wall"
+    echo "A.$scale.cpu=$cpu"
+    echo "A.$scale.rss_kb=$rss"
+    echo "regions.$scale=$regions"
+    echo "records.$scale=$records"
+  } >>"$RESULTS"
+}
+
+for scale in $SCALES; do measure_run "$scale"; done
+case " $SCALES " in *" $L_SCALE "*) ;; *) measure_run "$L_SCALE" ;; esac
+
+# ---- F: the compression floor ----------------------------------------------------
+TAR="$CACHE_DIR/package-$FULL.tar"
+say "F: gzip -6 and pigz -6 over the tar of the package (scale $FULL)"
+gzip -dc "$CACHE_DIR/out-$FULL/$PACKAGE_NAME" >"$TAR"
+warm "$TAR"
+timed "$CACHE_DIR/gzip" /dev/null gzip -6 -c "$TAR"
+timed "$CACHE_DIR/pigz" /dev/null pigz -6 -p 2 -c "$TAR"
+read -r gzip_wall gzip_cpu _ <"$CACHE_DIR/gzip.best"
+read -r pigz_wall pigz_cpu _ <"$CACHE_DIR/pigz.best"
+{
+  echo "F.gzip.wall=$gzip_wall"
+  echo "F.gzip.cpu=$gzip_cpu"
+  echo "F.pigz.wall=$pigz_wall"
+  echo "F.pigz.cpu=$pigz_cpu"
+  echo "F.tar_bytes=$(stat -c %s "$TAR")"
+} >>"$RESULTS"
+rm -f "$TAR"
+
+# ---- L: the literal export ---------------------------------------------------------
+L_SOURCE=$(release "$L_SCALE")
+warm "$L_SOURCE"/*.DBF
+say "L: the run with the literal export at scale $L_SCALE"
+KLADR_BENCH_SOURCE="$L_SOURCE" "$LITERAL" --benchmark_repetitions="$REPEAT" \
+    --benchmark_out="$CACHE_DIR/literal.json" --benchmark_out_format=json >&2
+for name in LiteralExport GroupedExport; do
+  $REPORT gbench "$CACHE_DIR/literal.json" "BM_$name" | sed 's/wall=//; s/cpu=//' >"$CACHE_DIR/$name.best"
+done
+read -r l_wall l_cpu <"$CACHE_DIR/LiteralExport.best"
+read -r g_wall g_cpu <"$CACHE_DIR/GroupedExport.best"
+{
+  echo "L.wall=$l_wall"
+  echo "L.cpu=$l_cpu"
+  echo "G.wall=$g_wall"
+  echo "G.cpu=$g_cpu"
+} >>"$RESULTS"
+
+$REPORT report "$RESULTS" | tee "$CACHE_DIR/report.txt"
