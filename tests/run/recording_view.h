@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "run/run_view.h"
@@ -39,7 +40,10 @@ class RecordingView : public RunView {
     if (id == ProgressBarId::kGlobal) globalPositions.push_back(position);
     bar(id).position = position;
   }
-  void RepaintProgress(ProgressBarId id) override { bar(id).repaintedAt.push_back(bar(id).position); }
+  void RepaintProgress(ProgressBarId id) override {
+    bar(id).repaintedAt.push_back(bar(id).position);
+    if (id == ProgressBarId::kCurrent) currentRepaints.emplace_back(action, bar(id).position);
+  }
 
   void EnableDisableControls(bool enable) override {
     events.push_back(enable ? "enable" : "disable");
@@ -63,6 +67,7 @@ class RecordingView : public RunView {
   std::vector<std::string> events;
   std::vector<std::string> questions;
   std::vector<int> globalPositions;
+  std::vector<std::pair<std::string, int>> currentRepaints;  // action shown, position
   Bar global, current;
   long cycles = 0;
   bool answerYes = false;
