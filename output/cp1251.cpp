@@ -75,12 +75,12 @@ inline size_t AsciiRunLength(const unsigned char* p, const unsigned char* end) {
   return static_cast<size_t>(p - start);
 }
 
-// Converts [in, end) into out (room for end - in bytes); returns the bytes written.
-size_t Convert(const unsigned char* in, const unsigned char* end, unsigned char* out) {
-  unsigned char* const outStart = out;
+// Converts [in, end) to out, which may be in itself (out <= in): the output never
+// outruns the input. Returns the end of the output.
+unsigned char* Convert(const unsigned char* in, const unsigned char* end, unsigned char* out) {
   while (in < end) {
     const size_t run = AsciiRunLength(in, end);
-    std::memcpy(out, in, run);
+    if (out != in) std::memmove(out, in, run);
     in += run;
     out += run;
     if (in == end) break;
@@ -126,23 +126,27 @@ size_t Convert(const unsigned char* in, const unsigned char* end, unsigned char*
     if (const unsigned char b = EncodeCodePoint(cp)) *out++ = b;
     in += length;
   }
-  return static_cast<size_t>(out - outStart);
+  return out;
 }
 
 }  // namespace
 
+void ConvertToWindows1251InPlace(std::string& text, size_t from) {
+  auto* begin = reinterpret_cast<unsigned char*>(text.data());
+  unsigned char* const start = begin + from;
+  unsigned char* const end = begin + text.size();
+  text.resize(static_cast<size_t>(Convert(start, end, start) - begin));
+}
+
 void AppendUtf8AsWindows1251(std::string_view utf8, std::string& out) {
-  // The result is never longer than the input: convert in place at the end.
   const size_t start = out.size();
-  out.resize(start + utf8.size());
-  const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
-  auto* dest = reinterpret_cast<unsigned char*>(out.data() + start);
-  out.resize(start + Convert(in, in + utf8.size(), dest));
+  out.append(utf8);
+  ConvertToWindows1251InPlace(out, start);
 }
 
 std::string Utf8ToWindows1251(std::string_view utf8) {
-  std::string out;
-  AppendUtf8AsWindows1251(utf8, out);
+  std::string out(utf8);
+  ConvertToWindows1251InPlace(out, 0);
   return out;
 }
 

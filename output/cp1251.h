@@ -10,5 +10,7 @@ namespace kladr {
 std::string Utf8ToWindows1251(std::string_view utf8);
 // Appends the converted text to out; utf8 must not point into out.
 void AppendUtf8AsWindows1251(std::string_view utf8, std::string& out);
+// Converts the UTF-8 tail of text, from byte `from` on, where it stands.
+void ConvertToWindows1251InPlace(std::string& text, size_t from);
 
 }  // namespace kladr

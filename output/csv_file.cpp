@@ -6,14 +6,11 @@
 #include "output/cp1251.h"
 
 namespace kladr {
+namespace {
 
-bool CsvFieldNeedsQuotes(std::string_view field) {
-  return field.find_first_of(";\"\n\r") != std::string_view::npos;
-}
-
-void RenderCsvLine(const std::vector<std::string>& fields, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < fields.size(); ++i) {
+// Appends one rendered line; the caller's buffer may already hold other lines.
+void AppendCsvLine(const std::string* fields, size_t count, std::string& out) {
+  for (size_t i = 0; i < count; ++i) {
     if (i > 0) out += ';';
     const std::string& field = fields[i];
     if (!CsvFieldNeedsQuotes(field)) {
@@ -30,20 +27,39 @@ void RenderCsvLine(const std::vector<std::string>& fields, std::string& out) {
   out += '\n';
 }
 
+}  // namespace
+
+bool CsvFieldNeedsQuotes(std::string_view field) {
+  for (const char c : field)
+    if (c == ';' || c == '"' || c == '\n' || c == '\r') return true;
+  return false;
+}
+
+void RenderCsvLine(const std::vector<std::string>& fields, std::string& out) {
+  out.clear();
+  AppendCsvLine(fields.data(), fields.size(), out);
+}
+
 void DestFile::OpenDestFile(std::string fileName) {
   name_ = std::move(fileName);
   buffer_.clear();
 }
 
-void DestFile::ClearLine() { fields_.clear(); }
+void DestFile::ClearLine() { fieldCount_ = 0; }
 
-void DestFile::AddToLine(std::string_view value) { fields_.emplace_back(value); }
+void DestFile::AddToLine(std::string_view value) {
+  if (fieldCount_ < fields_.size()) fields_[fieldCount_].assign(value);
+  else fields_.emplace_back(value);
+  ++fieldCount_;
+}
 
 void DestFile::WriteLineToDestFile() {
-  // The quoting is decided on the UTF-8 text; the trigger characters are ASCII,
-  // so the conversion afterwards cannot change it.
-  RenderCsvLine(fields_, line_);
-  AppendUtf8AsWindows1251(line_, buffer_);
+  // The line is rendered in UTF-8 at the end of the file and converted where it
+  // stands. The quoting is decided on the UTF-8 text; the trigger characters are
+  // ASCII, so the conversion afterwards cannot change it.
+  const size_t lineStart = buffer_.size();
+  AppendCsvLine(fields_.data(), fieldCount_, buffer_);
+  ConvertToWindows1251InPlace(buffer_, lineStart);
 }
 
 void DestFile::WriteTextToDestFile(std::string_view text) { AppendUtf8AsWindows1251(text, buffer_); }

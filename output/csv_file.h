@@ -35,10 +35,12 @@ class DestFile {
 
  private:
   DataFileSink* sink_;
+  // The line's fields are fields_[0..fieldCount_); cleared strings are kept and
+  // reused so that building a line does not allocate.
   std::vector<std::string> fields_;
+  size_t fieldCount_ = 0;
   std::string name_;
   std::string buffer_;
-  std::string line_;  // scratch for rendering, kept to reuse its capacity
 };
 
 // Renders one CSV line (";" separators, quoting, LF) in UTF-8; out is replaced.
