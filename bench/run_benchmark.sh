@@ -58,7 +58,8 @@ release() {
   local dir="$CACHE_DIR/release-$1-seed$SEED-$GENERATOR_HASH"
   if [ ! -f "$dir/.complete" ]; then
     say "generating the release at scale $1"
-    rm -rf "$dir" "$dir.part"
+    # Releases of this scale from an older generator are of no further use.
+    rm -rf "$CACHE_DIR/release-$1-seed$SEED-"*
     python3 "$ROOT/tools/make_release.py" --out "$dir.part" --scale "$1" --seed "$SEED" >&2
     touch "$dir.part/.complete"
     mv "$dir.part" "$dir"

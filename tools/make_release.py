@@ -331,15 +331,16 @@ class Release:
         by_level = {}
         first_change = changes_allowed  # every region with changes shows one object twice
         moved_yet = False
-        for place in places:
+        for number, place in enumerate(places, start=1):
             by_level.setdefault(place.level, []).append(place.code11 + "00")
             records.append(self.kladr_record(place.name, place.socr, place.code11 + "00",
                                              place.index, place.gninmb, place.uno,
                                              place.ocatd, place.status))
             if not changes_allowed:
                 continue
-            must_move = (code == moved_from and place.level == 4 and not moved_yet
-                         and moved_to in self.object_counts)
+            # One settlement (or, in a tiny release, the last object) moves for sure.
+            must_move = (code == moved_from and not moved_yet and moved_to in self.object_counts
+                         and (place.level == 4 or number == len(places)))
             if first_change:
                 actualities = ["01", "51"]
                 first_change = False
