@@ -1,0 +1,189 @@
+// The kladr-pack command as a user runs it: the built binary, its output and
+// its exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "output/cp1251.h"
+#include "tests/run/example_release.h"
+#include "tests/support/archive_reader.h"
+#include "tests/support/dbf_writer.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
+const char* kMoment = "2010-05-17 09:05:00";
+
+std::string ShellQuoted(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+class KladrPack : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
+    root = MakeTempDir("kladr-cli");
+    source = root / "source";
+    dest = root / "dest";
+    fs::create_directory(source);
+    fs::create_directory(dest);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  Result Run(const std::vector<std::string>& args) {
+    std::string command = ShellQuoted(binary.string());
+    for (const std::string& a : args) command += " " + ShellQuoted(a);
+    command += " >" + ShellQuoted((root / "out").string()) + " 2>" + ShellQuoted((root / "err").string()) +
+               " </dev/null";
+    const int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadBytes(root / "out");
+    r.err = ReadBytes(root / "err");
+    return r;
+  }
+  Result Convert(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--source", source.string(), "--dest", dest.string(), "--moment", kMoment};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Run(args);
+  }
+  std::vector<std::string> DestFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dest)) names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  const fs::path binary = fs::path(KLADR_BINARY_DIR) / "kladr-pack";
+  fs::path root, source, dest;
+};
+
+TEST_F(KladrPack, HelpExplainsTheOptionsAndExitStatus) {
+  const Result r = Run({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* word : {"--source", "--dest", "--moment", "--overwrite", "GMT", "Exit status", "  3  "})
+    EXPECT_NE(r.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(KladrPack, WrongUsageExitsWith2AndWritesNothing) {
+  ExampleRelease().Write(source);
+  const std::string s = source.string(), d = dest.string();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--source", s},
+      {"--dest", d},
+      {"--source", s, "--dest"},
+      {"--source", s, "--dest", d, "--bogus"},
+      {"--source", s, "--source", s, "--dest", d},
+      {"--source", s, "--dest", d, "--moment", "2010-02-30 00:00:00"},
+      {"--source", s, "--dest", d, "--moment", "2010-05-17T09:05:00"},
+      {"--source", s, "--dest", d, "--moment", "2010-05-17 24:00:00"},
+      {"--source", s, "--dest", d, "--overwrite=yes"},
+  };
+  for (const auto& args : cases) {
+    const Result r = Run(args);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+    EXPECT_NE(r.err.find("kladr-pack --help"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(DestFiles().empty());
+}
+
+TEST_F(KladrPack, PrintsTheLogAsItIsStoredAndExits0) {
+  ExampleRelease().Write(source);
+  const Result r = Convert();
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err, "");  // no terminal: no progress
+  EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
+  const std::vector<TarEntry> entries = ReadTarGz(dest / kPackage);
+  const TarEntry* log = FindEntry(entries, "zelvo/zkladr.update.2010-05-17-09-05-00/source/log.txt");
+  ASSERT_NE(log, nullptr);
+  std::string crlf;
+  for (const char c : r.out) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(Utf8ToWindows1251(crlf), log->data);
+  EXPECT_NE(r.out.find("Все действия выполнены.\n\nВремя выполнения: "), std::string::npos) << r.out;
+}
+
+TEST_F(KladrPack, ExitStatusTellsHowTheRunEnded) {
+  {
+    ReleaseFixture release = ExampleRelease();
+    release.street.push_back({"Снесенная", "ул", "77000000000123500", "", "", "", "", true});
+    release.Write(source);
+    const Result r = Convert();
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_NE(r.out.find("Выполнено, но с предупреждениями"), std::string::npos);
+    EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
+  }
+  {
+    fs::remove_all(source);
+    const Result r = Convert();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Ошибка: папка с исходными файлами не найдена\n\n");
+  }
+  {
+    fs::create_directory(source);
+    ReleaseFixture release = ExampleRelease();
+    release.kladr.clear();
+    release.Write(source);
+    fs::remove(dest / kPackage);
+    const Result r = Convert();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with("Ошибка: найдены пустые таблицы или в них отстутствуют необходимые поля\n\n"));
+    EXPECT_TRUE(DestFiles().empty());
+  }
+  {
+    const Result r = Convert({"--moment", "2038-01-19 03:14:08"});
+    EXPECT_EQ(r.status, 2);  // --moment given twice
+  }
+}
+
+TEST_F(KladrPack, AnExistingPackageIsReplacedOnlyWithOverwrite) {
+  ExampleRelease().Write(source);
+  WriteBytes(dest / kPackage, "old package");
+  Result r = Convert();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(ReadBytes(dest / kPackage), "old package");
+  EXPECT_NE(r.err.find("--overwrite"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("уже существует в папке назначения. Перезаписать?"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Создание мастера"), std::string::npos);
+
+  r = Convert({"--overwrite"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
+  EXPECT_NO_THROW(ReadTarGz(dest / kPackage));
+}
+
+TEST_F(KladrPack, TheMomentDefaultsToTheCurrentGmtSecond) {
+  ExampleRelease().Write(source);
+  const int64_t before = platform::UnixNow();
+  const Result r = Run({"--source", source.string(), "--dest", dest.string()});
+  const int64_t after = platform::UnixNow();
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> files = DestFiles();
+  ASSERT_EQ(files.size(), 1u);
+  // zelvo-zkladr.update.yyyy-mm-dd-hh-nn-ss.tar.gz
+  const std::string stamp = files[0].substr(20, 19);
+  bool matched = false;
+  for (int64_t t = before; t <= after; ++t)
+    matched = matched || FormatDateTime("yyyy-mm-dd-hh-nn-ss", UnixToDateTime(t)) == stamp;
+  EXPECT_TRUE(matched) << files[0];
+  EXPECT_NE(r.out.find("(timestamp: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kladr::test
