@@ -55,7 +55,8 @@ class TDbf {
   // Physical number (from 1) of the current record; 0 before the first.
   int64_t RecNo() const;
   // Positions on physical record `recNo` (1..PhysicalRecordCount) whatever its
-  // deletion flag; cheap when records are visited in rising order.
+  // deletion flag; cheap when records are visited in rising order. Outside that
+  // range there is no current record and Eof is true. Next goes on from there.
   void GoToRecord(int64_t recNo);
 
   const std::vector<TDbfFieldDef>& Fields() const;
