@@ -2,8 +2,39 @@
 
 #include <string>
 
+#ifndef _WIN32
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace kladr::cli {
 namespace {
+
+// Columns of the terminal on standard error; a progress line longer than that
+// would wrap, and the next one could no longer erase it.
+int TerminalColumns() {
+#ifndef _WIN32
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+#endif
+  return 80;
+}
+
+// The first `count` characters (code points) of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, size_t count) {
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == count) return text.substr(0, i);
+  }
+  return text;
+}
+
+size_t CharacterCount(const std::string& text) {
+  size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return characters;
+}
 
 // The log keeps CR LF (log.txt is a Windows text); the terminal gets LF.
 std::string WithLfLineEnds(std::string_view text) {
@@ -77,8 +108,15 @@ bool ConsoleView::AskOverwrite(const std::string& caption, const std::string& te
 
 void ConsoleView::DrawProgress() {
   if (!showProgress_ || action_.empty()) return;
-  std::fprintf(progress_, "\r\033[K[%3d%%] %s: %d%%", PercentOf(global_.minimum, global_.maximum, global_.position),
-               action_.c_str(), PercentOf(current_.minimum, current_.maximum, current_.position));
+  char global[16], current[16];
+  std::snprintf(global, sizeof global, "[%3d%%] ", PercentOf(global_.minimum, global_.maximum, global_.position));
+  std::snprintf(current, sizeof current, ": %d%%", PercentOf(current_.minimum, current_.maximum, current_.position));
+  // One column stays free so that the cursor never moves to the next line.
+  const size_t room = static_cast<size_t>(TerminalColumns()) - 1;
+  const size_t fixed = CharacterCount(global) + CharacterCount(current);
+  std::string action = action_;
+  if (fixed + CharacterCount(action) > room) action = FirstCharacters(action, room > fixed + 1 ? room - fixed - 1 : 0) + "…";
+  std::fprintf(progress_, "\r\033[K%s%s%s", global, action.c_str(), current);
   std::fflush(progress_);
   progressShown_ = true;
 }
