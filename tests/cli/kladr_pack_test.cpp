@@ -2,7 +2,9 @@
 // its exit status.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +55,11 @@ class KladrPack : public ::testing::Test {
                " </dev/null";
     const int raw = std::system(command.c_str());
     Result r;
+#ifdef _WIN32
+    r.status = raw;
+#else
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
     r.out = ReadBytes(root / "out");
     r.err = ReadBytes(root / "err");
     return r;
