@@ -47,7 +47,8 @@ TForm1::TForm1(QWidget* parent)
       overwriteQuestion_([this](const QString& caption, const QString& text) {
         return AskWithMessageBox(this, caption, text);
       }),
-      errorDialog_([this](const QString& message) { ShowErrorBox(this, message); }) {
+      errorDialog_([this](const QString& message) { ShowErrorBox(this, message); }),
+      runner_(&kladr::StartButtonClick) {
   InitAppResources();
   setObjectName(QStringLiteral("Form1"));
   // Fixed client area: no resizing; the flags above leave out the maximise button.

@@ -76,6 +76,9 @@ class TForm1 : public QWidget, public RunView {
   void SetErrorDialog(ErrorDialog dialog);
   // Called on every CycleProcessMessages, before the window breathes.
   void SetCycleObserver(std::function<void()> observer);
+  // The conversion the start button runs (kladr::StartButtonClick).
+  using Runner = std::function<RunOutcome(RunView& view, const RunInput& input)>;
+  void SetRunner(Runner runner);
 
   // The default dialogs: a modal Yes/No warning box and a modal error box.
   static bool AskWithMessageBox(QWidget* owner, const QString& caption, const QString& text);
@@ -123,6 +126,7 @@ class TForm1 : public QWidget, public RunView {
   std::function<void()> cycleObserver_;
   OverwriteQuestion overwriteQuestion_;
   ErrorDialog errorDialog_;
+  Runner runner_;
 };
 
 // The toolkit the window is built with, as its link label names it.

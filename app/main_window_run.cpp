@@ -55,16 +55,17 @@ RunInput TForm1::CurrentRunInput() const {
 void TForm1::StartButtonClick() {
   const RunInput input = CurrentRunInput();
   try {
-    kladr::StartButtonClick(*this, input);
+    runner_(*this, input);
   } catch (const std::exception& error) {
-    // The run reports its own errors; anything that still gets out is shown
-    // here, and the window goes back to idle so that a new run can start.
+    // The run reports its own errors in the log; anything that still gets out
+    // is shown here.
     errorDialog_(QString::fromUtf8(error.what()));
-    EnableDisableControls(true);
   } catch (...) {
     errorDialog_(QString::fromUtf8("непредвиденная ошибка"));
-    EnableDisableControls(true);
   }
+  // However the run ended, the window is idle afterwards, so that a new run can
+  // be started (a run that failed to report its end leaves the controls off).
+  EnableDisableControls(true);
 }
 
 void TForm1::ClearLog() { LogMessageDisplay->clear(); }
@@ -129,6 +130,8 @@ void TForm1::SetOverwriteQuestion(OverwriteQuestion question) {
 }
 
 void TForm1::SetErrorDialog(ErrorDialog dialog) { errorDialog_ = std::move(dialog); }
+
+void TForm1::SetRunner(Runner runner) { runner_ = std::move(runner); }
 
 void TForm1::SetCycleObserver(std::function<void()> observer) {
   cycleObserver_ = std::move(observer);

@@ -236,7 +236,7 @@ def background():
                 canvas.blend(x, y, (205, 223, 244), 0.70 * top)
             bottom = smoothstep(540.0, 608.0, y)
             if bottom > 0:
-                canvas.blend(x, y, (214, 234, 228), 0.55 * bottom)
+                canvas.blend(x, y, (214, 234, 228), 0.45 * bottom)
 
             # Contour lines: distance to the nearest level, in pixels, from the
             # value and its gradient; a line about one pixel wide.
@@ -250,9 +250,10 @@ def background():
             cover = clamp(1.1 - d)
             if cover <= 0:
                 continue
-            # Faint over the control area (x 28-690, y 70-565), clearer outside it.
-            inner = (smoothstep(10, 60, x) * (1 - smoothstep(660, 716, x)) *
-                     smoothstep(50, 100, y) * (1 - smoothstep(540, 580, y)))
+            # Faint wherever the window has controls or labels, clearer in the
+            # top band and beyond the part of the picture that the window shows.
+            inner = (smoothstep(4, 28, x) * (1 - smoothstep(692, 718, x)) *
+                     smoothstep(50, 90, y) * (1 - smoothstep(606, 630, y)))
             strength = 0.30 - 0.20 * inner
             if round(v) % 5 == 0:
                 strength *= 1.6  # every fifth line a little stronger, as on a map

@@ -1,0 +1,308 @@
+// Whole conversion runs started with the window's start button: what the
+// window shows during and after the run, and the package on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "app/date_edit.h"
+#include "app/main_window.h"
+#include "output/cp1251.h"
+#include "tests/app/window_test_support.h"
+#include "tests/support/archive_reader.h"
+#include "tests/support/dbf_writer.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
+constexpr const char* kLogEntry = "zelvo/zkladr.update.2010-05-17-09-05-00/source/log.txt";
+
+const char* const kInputControls[] = {"StartButton", "ShowSourceDialogButton",
+                                      "ShowDestinationDialogButton", "SourceDirectoryEdit",
+                                      "DestinationDirectoryEdit", "DateDate", "DateHour",
+                                      "DateMin", "DateSec"};
+
+// The enabled state of the input controls and of the log display.
+std::map<std::string, bool> EnabledStates(const TForm1& window) {
+  std::map<std::string, bool> states;
+  for (const char* name : kInputControls) states[name] = Find<QWidget>(window, name)->isEnabled();
+  states["LogMessageDisplay"] = Find<QWidget>(window, "LogMessageDisplay")->isEnabled();
+  return states;
+}
+
+const std::map<std::string, bool> kRunning = [] {
+  std::map<std::string, bool> states;
+  for (const char* name : kInputControls) states[name] = false;
+  states["LogMessageDisplay"] = true;
+  return states;
+}();
+const std::map<std::string, bool> kIdle = [] {
+  std::map<std::string, bool> states;
+  for (const char* name : kInputControls) states[name] = true;
+  states["LogMessageDisplay"] = true;
+  return states;
+}();
+
+// A shown window with both folders and the moment 2010-05-17 09:05:00 filled in,
+// watching itself from inside the run.
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.findChild<QLineEdit*>("SourceDirectoryEdit")->setText(source.qpath());
+    window.findChild<QLineEdit*>("DestinationDirectoryEdit")->setText(dest.qpath());
+    window.findChild<DateEdit*>("DateDate")->SetDate(QDate(2010, 5, 17));
+    window.findChild<QSpinBox*>("DateHour")->setValue(9);
+    window.findChild<QSpinBox*>("DateMin")->setValue(5);
+    window.findChild<QSpinBox*>("DateSec")->setValue(0);
+    window.SetCycleObserver([this] {
+      if (++cycles == 1) {
+        statesDuringRun = EnabledStates(window);
+        // An event posted now must be delivered before the run ends.
+        QMetaObject::invokeMethod(&receiver, [this] { eventDuringRun = true; }, Qt::QueuedConnection);
+      }
+    });
+    window.SetOverwriteQuestion([this](const QString& caption, const QString& text) {
+      questions.push_back(caption + QLatin1Char('|') + text);
+      statesWhenAsked = EnabledStates(window);
+      return overwriteAnswer;
+    });
+    window.SetErrorDialog([this](const QString& message) { errors.push_back(message); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+
+  void ClickStart() {
+    QTest::mouseClick(window.findChild<QPushButton*>("StartButton"), Qt::LeftButton);
+  }
+
+  fs::path PackagePath() const { return dest.path() / kPackage; }
+  QColor LogBackground() const {
+    return window.findChild<QPlainTextEdit*>("LogMessageDisplay")->palette().color(QPalette::Base);
+  }
+  QString CurrentAction() const { return window.findChild<QLabel*>("CurrentProgressLabel")->text(); }
+
+  TempFolder source{"kladr-app-source"};
+  TempFolder dest{"kladr-app-dest"};
+  TForm1 window;
+  QObject receiver;
+  int cycles = 0;
+  bool eventDuringRun = false;
+  std::map<std::string, bool> statesDuringRun;
+  std::map<std::string, bool> statesWhenAsked;
+  std::vector<QString> questions;
+  std::vector<QString> errors;
+  bool overwriteAnswer = false;
+};
+
+TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {
+  ConsistentRelease(40).Write(source.path());
+  ClickStart();
+
+  EXPECT_EQ(statesDuringRun, kRunning);
+  EXPECT_TRUE(eventDuringRun) << "the window did not breathe during the run (" << cycles << " cycles)";
+  EXPECT_EQ(EnabledStates(window), kIdle);
+  EXPECT_EQ(CurrentAction(), QString::fromUtf8("Текущее действие"));
+  EXPECT_EQ(LogBackground(), QColor(192, 255, 191));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(questions.empty());
+
+  const std::string log = window.LogText();
+  EXPECT_TRUE(log.starts_with("Создание мастера с обновлением КЛАДР, дата обновления: ")) << log;
+  EXPECT_NE(log.find("(timestamp: 1274087100)\r\n\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n\r\nВсе действия выполнены.\r\n\r\nВремя выполнения: "), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("\r\n\r\n"));
+
+  const auto* global = window.findChild<QProgressBar*>("GlobalProgressBar");
+  EXPECT_EQ(global->maximum(), 4 * 2 + 3);
+  EXPECT_EQ(global->value(), global->maximum());
+
+  // The package holds the log exactly as the display showed it.
+  const std::vector<TarEntry> entries = ReadTarGz(PackagePath());
+  const TarEntry* stored = FindEntry(entries, kLogEntry);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->data, Utf8ToWindows1251(log));
+}
+
+TEST_F(WindowRun, MismatchRunTurnsTheLogYellowAndCompletesThePackage) {
+  ReleaseFixture release = ConsistentRelease(3);
+  // A street of a region the classifier does not have is written nowhere.
+  release.street.push_back({"Лесная", "ул", "99000000000000100", "", "", "", ""});
+  release.Write(source.path());
+  ClickStart();
+
+  EXPECT_EQ(statesDuringRun, kRunning);
+  EXPECT_EQ(EnabledStates(window), kIdle);
+  EXPECT_EQ(LogBackground(), QColor(255, 250, 191));
+  const std::string log = window.LogText();
+  EXPECT_NE(log.find("Таблица STREET.DBF: 4 записей, 3 сохранено (значения не совпадают)"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Выполнено, но с предупреждениями - контрольные значения не совпадают."),
+            std::string::npos);
+  const std::vector<TarEntry> entries = ReadTarGz(PackagePath());
+  const TarEntry* stored = FindEntry(entries, kLogEntry);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->data, Utf8ToWindows1251(log));
+}
+
+TEST_F(WindowRun, FailingRunTurnsTheLogRedAndReturnsToIdle) {
+  // The tables are there, but STREET.DBF is not a dBase table.
+  ConsistentRelease(3).Write(source.path());
+  WriteBytes(source.path() / "STREET.DBF", "not a table");
+  ClickStart();
+
+  EXPECT_EQ(LogBackground(), QColor(255, 203, 191));
+  EXPECT_EQ(window.LogText(),
+            "Ошибка: невозможно открыть файл STREET.DBF - возможно, нет доступа к файлу или он имеет "
+            "неправильный формат\r\n\r\n");
+  EXPECT_EQ(EnabledStates(window), kIdle);
+  EXPECT_EQ(CurrentAction(), QString::fromUtf8("Текущее действие"));
+  EXPECT_FALSE(fs::exists(PackagePath()));
+}
+
+TEST_F(WindowRun, MissingFoldersAreReportedInOrder) {
+  window.findChild<QLineEdit*>("SourceDirectoryEdit")->setText(source.qpath() + "/absent");
+  window.findChild<QLineEdit*>("DestinationDirectoryEdit")->setText(dest.qpath() + "/absent");
+  window.AppendLogText("left from the last run\r\n\r\n");
+  ClickStart();
+  EXPECT_EQ(window.LogText(),
+            "Ошибка: папка с исходными файлами не найдена\r\n\r\n"
+            "Ошибка: папка назначения не найдена\r\n\r\n");
+  EXPECT_EQ(LogBackground(), QColor(255, 203, 191));
+  EXPECT_EQ(EnabledStates(window), kIdle);
+}
+
+TEST_F(WindowRun, OverwriteAnsweredNoLeavesTheOldFileAndAnEmptyWhiteLog) {
+  ConsistentRelease(3).Write(source.path());
+  WriteBytes(PackagePath(), "the package of yesterday");
+  window.AppendLogText("left from the last run\r\n\r\n");
+  window.SetLogColour(LogColour::kLightRed);
+  overwriteAnswer = false;
+  ClickStart();
+
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], QString::fromUtf8("Предупреждение|Файл zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz "
+                                            "уже существует в папке назначения. Перезаписать?"));
+  EXPECT_EQ(statesWhenAsked, kRunning);
+  EXPECT_EQ(window.LogText(), "");
+  EXPECT_EQ(LogBackground(), QColor(255, 255, 255));
+  EXPECT_EQ(ReadBytes(PackagePath()), "the package of yesterday");
+  EXPECT_EQ(EnabledStates(window), kIdle);
+}
+
+TEST_F(WindowRun, OverwriteAnsweredYesReplacesTheFile) {
+  ConsistentRelease(3).Write(source.path());
+  WriteBytes(PackagePath(), "the package of yesterday");
+  overwriteAnswer = true;
+  ClickStart();
+
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(LogBackground(), QColor(192, 255, 191));
+  const std::vector<TarEntry> entries = ReadTarGz(PackagePath());
+  EXPECT_NE(FindEntry(entries, kLogEntry), nullptr);
+  EXPECT_EQ(EnabledStates(window), kIdle);
+}
+
+// A shown window whose error dialog records what it was asked to show and
+// the state of the controls at that moment.
+class GuardedRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.SetErrorDialog([this](const QString& message) {
+      shown.push_back(message);
+      statesWhenShown = EnabledStates(window);
+    });
+    window.SetCurrentAction("Создание списка регионов");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  void ClickStart() {
+    QTest::mouseClick(window.findChild<QPushButton*>("StartButton"), Qt::LeftButton);
+  }
+  void ExpectIdle() {
+    EXPECT_EQ(EnabledStates(window), kIdle);
+    EXPECT_EQ(window.findChild<QLabel*>("CurrentProgressLabel")->text(),
+              QString::fromUtf8("Текущее действие"));
+  }
+
+  TForm1 window;
+  std::vector<QString> shown;
+  std::map<std::string, bool> statesWhenShown;
+};
+
+TEST_F(GuardedRun, ErrorEscapingTheRunIsShownAndTheWindowReturnsToIdle) {
+  struct Case {
+    std::function<void()> fail;
+    QString message;
+  };
+  const std::vector<Case> cases = {
+      {[] { throw std::runtime_error("Could not write the package"); },
+       QStringLiteral("Could not write the package")},
+      {[] { throw 42; }, QString::fromUtf8("непредвиденная ошибка")},
+  };
+  for (const Case& c : cases) {
+    shown.clear();
+    window.SetRunner([&](RunView& view, const RunInput&) -> RunOutcome {
+      view.EnableDisableControls(false);
+      c.fail();
+      return RunOutcome::kCompleted;
+    });
+    ClickStart();
+    EXPECT_EQ(shown, std::vector<QString>{c.message});
+    EXPECT_EQ(statesWhenShown, kRunning);
+    ExpectIdle();
+  }
+}
+
+TEST_F(GuardedRun, DefaultErrorDialogIsAModalErrorBox) {
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  WhenModalShown([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    box->accept();
+  });
+  TForm1::ShowErrorBox(&window, QStringLiteral("Could not write the package"));
+  EXPECT_EQ(text, QStringLiteral("Could not write the package"));
+  EXPECT_EQ(title, QString::fromUtf8("Ошибка"));
+  EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+// A front end whose log breaks down: the run cannot even report its error.
+class BrokenLogWindow : public TForm1 {
+ public:
+  void AppendLogText(std::string_view) override { throw std::runtime_error("log display gone"); }
+};
+
+TEST(WindowRunGuard, RunThatCannotReportItsEndStillLeavesTheWindowIdle) {
+  BrokenLogWindow window;
+  window.findChild<QLineEdit*>("SourceDirectoryEdit")->setText(QStringLiteral("/nonexistent/source"));
+  window.findChild<QLineEdit*>("DestinationDirectoryEdit")->setText(QStringLiteral("/nonexistent/dest"));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::mouseClick(window.findChild<QPushButton*>("StartButton"), Qt::LeftButton);
+  EXPECT_EQ(EnabledStates(window), kIdle);
+}
+
+}  // namespace
+}  // namespace kladr::test
