@@ -242,6 +242,27 @@ TestCase("ImportOfTheListsAloneAndAgain", function () {
     CheckEqual(array("Import"), array_column(ScriptCalls($response), "name"), "the chain goes on");
 });
 
+TestCase("ImportRaisesOnlyATimeLimitShorterThanAPortion", function () {
+    // PHP's limit before the request, step length => limit while the module is called
+    $cases = array(
+        "no limit" => array("0", 20, "0"),
+        "shorter than a portion" => array("5", 20, "25"),
+        "as long as a portion" => array("20", 20, "20"),
+        "longer than a portion" => array("60", 20, "60"),
+    );
+    $kinds = SiteKinds();
+    ForEachCase($cases, function ($case) use ($kinds) {
+        list($limit, $stepLength, $expected) = $case;
+        $site = NewSite($kinds["UTF-8, en"]);
+        OpenStep2($site);
+        ChooseActions($site, array("upd_reg_05" => "Y"));
+        RunChain($site, $site->Press("next"));
+        $site->Script("import", array("STEP" => 1, "lang" => "en", "STEP_LENGTH" => $stepLength));
+        $site->Script("import", array("STEP" => 2, "lang" => "en", "STEP_LENGTH" => $stepLength), array("max_execution_time" => $limit));
+        CheckEqual(array($expected), array_unique($site->Records("time_limits")), "time limit of the portion");
+    });
+});
+
 TestCase("ImportRefusesARegionCodeThatIsNotTwoDigits", function () {
     // Each code names a prepared file that exists, so that only the check of the code refuses it.
     $cases = array(

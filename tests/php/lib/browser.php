@@ -240,7 +240,7 @@ class Chain
 // Drives the preparation ("loader", started by Run) or the processing ("import",
 // started by Import) as the browser script does, from the page variables of the
 // wizard page that starts it, beginning at $stage with $progress.
-function RunChain($site, $page, $stage = 0, $progress = null, $maxRequests = 1000)
+function RunChain($site, $page, $stage = 0, $progress = null, $maxRequests = 300)
 {
     $variables = PageVariables($page["content"]);
     $isImport = isset($variables["step_length"]);

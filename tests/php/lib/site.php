@@ -140,12 +140,18 @@ class StandinSite
     // One request to a script of the site; returns its output. Any PHP message
     // (warning, notice, deprecation) and any message key that no language file
     // defines fail the test.
-    public function Request($sitePath, $get = array(), $post = null)
+    // $ini: settings of PHP for this request (name => value).
+    public function Request($sitePath, $get = array(), $post = null, $ini = array())
     {
-        $command = array(PHP_BINARY, "-d", "display_errors=stderr", "-d", "error_reporting=" . E_ALL,
-            "-d", "log_errors=0", "-d", "html_errors=0", "-d", "max_execution_time=0",
+        $ini = array_replace(array("display_errors" => "stderr", "error_reporting" => E_ALL, "log_errors" => "0", "html_errors" => "0",
+            "max_execution_time" => "0",
             // The CMS needs short open tags, and its pages (the wizard's too) open with "<?".
-            "-d", "short_open_tag=1");
+            "short_open_tag" => "1"), $ini);
+        $command = array(PHP_BINARY);
+        foreach ($ini as $name => $value) {
+            $command[] = "-d";
+            $command[] = $name . "=" . $value;
+        }
         $command = array_merge($command, array($this->root . "/bitrix/standin/cli.php", $this->root, $sitePath, http_build_query($get)));
         if ($post !== null) {
             $command[] = http_build_query($post);
@@ -166,9 +172,9 @@ class StandinSite
         return $output;
     }
 
-    public function Script($name, $parameters)
+    public function Script($name, $parameters, $ini = array())
     {
-        return $this->Request($this->wizardPath . "/scripts/" . $name . ".php", $parameters);
+        return $this->Request($this->wizardPath . "/scripts/" . $name . ".php", $parameters, null, $ini);
     }
 
     // The wizard's first page.

@@ -25,6 +25,8 @@ class SKladrUpdate
     public static function AddEntry($code, $fileIndex, $fields)
     {
         StandinRecord("module_calls", array("AddEntry", $code, $fileIndex, $fields));
+        // The time limit the import works under, for the tests of its portions.
+        StandinRecord("time_limits", ini_get("max_execution_time"));
         $site = StandinSiteConfig();
         if ($site["add_entry_delay_ms"] > 0) {
             usleep(intval($site["add_entry_delay_ms"] * 1000));

@@ -407,6 +407,7 @@ class CWizard
         $html = "<!DOCTYPE html>\n<html><head><meta charset=\"" . StandinHtml(LANG_CHARSET) . "\" />"
             . "<title>" . StandinHtml($page["title"]) . "</title></head><body>\n"
             . "<form name=\"" . self::FORM_NAME . "\" method=\"post\">\n"
+            . "<input type=\"hidden\" name=\"wizard\" value=\"" . StandinHtml($this->package->identifier) . "\" />\n"
             . "<h2>" . StandinHtml($page["title"]) . "</h2>\n";
         foreach ($page["errors"] as $error) {
             $html .= "<div class=\"standin-error\" data-code=\"" . StandinHtml($error[1]) . "\" style=\"color: red;\">" . $error[0] . "</div>\n";
