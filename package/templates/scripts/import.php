@@ -45,7 +45,9 @@ function WzkladrScript($code)
 	return "<script type=\"text/javascript\">".$code."</script>";
 }
 
-function WzkladrHtml($text)
+// Escapes a text for the page. (Not named like the helper of wizard.php, which
+// the CMS may have loaded into the same request.)
+function WzkladrEscape($text)
 {
 	return str_replace(
 		array("&", "<", ">", "\"", "'"),
@@ -221,7 +223,7 @@ switch ($step)
 				$name = WzkladrRegionFileName($code, $fileIndex);
 				if ($name === false)
 				{
-					echo "<br /><div style=\"color: red;\">".WzkladrHtml($code)."</div>";
+					echo "<br /><div style=\"color: red;\">".WzkladrEscape($code)."</div>";
 					break;
 				}
 

@@ -35,7 +35,9 @@ function WzkladrScript($code)
 	return "<script type=\"text/javascript\">".$code."</script>";
 }
 
-function WzkladrHtml($text)
+// Escapes a text for the page. (Not named like the helper of wizard.php, which
+// the CMS may have loaded into the same request.)
+function WzkladrEscape($text)
 {
 	return str_replace(
 		array("&", "<", ">", "\"", "'"),
@@ -94,7 +96,7 @@ function WzkladrPrepareFile($name)
 
 function WzkladrFileError($name)
 {
-	return "<br /><div style=\"color: red;\">".GetMessage("WZK_LOADER_FILE_ERROR")." ".WzkladrHtml($name)."</div>";
+	return "<br /><div style=\"color: red;\">".GetMessage("WZK_LOADER_FILE_ERROR")." ".WzkladrEscape($name)."</div>";
 }
 
 function WzkladrRunError($stage, $name)
