@@ -300,10 +300,10 @@ def calendar_picture():
     canvas.fill(rect(2, 3, 14, 6), (206, 64, 52))
     for rx in (4, 10):
         canvas.fill(rect(rx, 1, rx + 2, 4), (60, 62, 70))
-    for row, y in enumerate((7, 10)):
+    for row, y in enumerate((8, 11)):
         for col, x in enumerate((3, 6, 9, 12)):
             colour = (206, 64, 52) if (row, col) == (1, 2) else (150, 156, 170)
-            canvas.fill(rect(x, y + 0.5, x + 2, y + 2.5), colour)
+            canvas.fill(rect(x, y, x + 2, y + 2), colour)
     return canvas
 
 
@@ -313,7 +313,9 @@ def icon(size):
     """A folded map on a blue tile with a pin over it."""
     s = size / 256.0
     canvas = Canvas(size, size)
-    tile = round_rect(8 * s, 8 * s, 248 * s, 248 * s, 48 * s)
+    # The tile's edges on whole pixels keep the small sizes crisp.
+    margin = int(8 * s + 0.5)
+    tile = round_rect(margin, margin, size - margin, size - margin, 48 * s)
     canvas.fill(tile, lambda x, y: mix((84, 146, 222), (36, 88, 164), y / size), samples=3)
     canvas.fill(subtract(tile, inset(tile, 2.0 * max(s, 0.5))), (255, 255, 255), 0.18, samples=3)
 
