@@ -6,11 +6,11 @@ packages=(
   build-essential cmake pkg-config
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev xvfb xauth
-  php-cli php-mbstring
+  php-cli php-mbstring nodejs
   python3 tar gzip pigz time
 )
 if [[ "${KLADR_WITH_BROWSER:-0}" == 1 ]]; then
-  packages+=(chromium nodejs npm)
+  packages+=(chromium npm)
 fi
 
 missing=()
