@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -90,6 +91,7 @@ class TForm1 : public QWidget, public RunView {
   void CentreOnScreen();
   void PlaceRightAnchored(QLabel* label);
   RunProgressBar* Bar(ProgressBarId bar) const;
+  QList<QWidget*> InputControls() const;
 
   // Controls, in creation order (the background picture lies beneath the rest).
   PictureBox* BgImage;
@@ -123,6 +125,9 @@ class TForm1 : public QWidget, public RunView {
   // Counts CycleProcessMessages calls for the whole life of the window (the
   // program's life), across runs.
   int processMessagesCounter_ = 0;
+  // The input control that had the focus when a run started; it gets it back
+  // at the end (Qt would otherwise pass the focus on to the log display).
+  QPointer<QWidget> focusBeforeRun_;
   std::function<void()> cycleObserver_;
   OverwriteQuestion overwriteQuestion_;
   ErrorDialog errorDialog_;

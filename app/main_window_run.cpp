@@ -96,18 +96,36 @@ void TForm1::SetProgressPosition(ProgressBarId bar, int position) {
 
 void TForm1::RepaintProgress(ProgressBarId bar) { Bar(bar)->repaint(); }
 
+QList<QWidget*> TForm1::InputControls() const {
+  return {StartButton, ShowSourceDialogButton, ShowDestinationDialogButton, SourceDirectoryEdit,
+          DestinationDirectoryEdit, DateDate, DateHour, DateMin, DateSec};
+}
+
 void TForm1::EnableDisableControls(bool enable) {
+  const QList<QWidget*> inputs = InputControls();
+  if (!enable) {
+    // Qt hands the focus of a control being disabled on to the next enabled
+    // one, which would be the log display: keys pressed during the run would
+    // land in the log. The window keeps the focus instead.
+    QWidget* focused = focusWidget();
+    for (QWidget* input : inputs) {
+      if (focused != nullptr && (focused == input || input->isAncestorOf(focused))) {
+        focusBeforeRun_ = input;
+        setFocus(Qt::OtherFocusReason);
+        break;
+      }
+    }
+  }
   // The log, the bars, the labels and the link labels stay usable throughout.
-  StartButton->setEnabled(enable);
-  ShowSourceDialogButton->setEnabled(enable);
-  ShowDestinationDialogButton->setEnabled(enable);
-  SourceDirectoryEdit->setEnabled(enable);
-  DestinationDirectoryEdit->setEnabled(enable);
-  DateDate->setEnabled(enable);
-  DateHour->setEnabled(enable);
-  DateMin->setEnabled(enable);
-  DateSec->setEnabled(enable);
-  if (enable) CurrentProgressLabel->setText(QString::fromUtf8("Текущее действие"));
+  for (QWidget* input : inputs) input->setEnabled(enable);
+  if (enable) {
+    CurrentProgressLabel->setText(QString::fromUtf8("Текущее действие"));
+    const QWidget* focused = focusWidget();
+    if (focusBeforeRun_ && (focused == nullptr || focused == this)) {
+      focusBeforeRun_->setFocus(Qt::OtherFocusReason);
+    }
+    focusBeforeRun_ = nullptr;
+  }
 }
 
 void TForm1::CycleProcessMessages() {

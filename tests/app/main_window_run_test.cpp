@@ -141,6 +141,29 @@ TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {
   EXPECT_EQ(stored->data, Utf8ToWindows1251(log));
 }
 
+TEST_F(WindowRun, KeysPressedDuringTheRunStayOutOfTheLogAndTheFocusComesBack) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ConsistentRelease(40).Write(source.path());
+  auto* start = window.findChild<QPushButton*>("StartButton");
+  start->setFocus();
+  QString focusDuringRun = QStringLiteral("(not seen)");
+  window.SetCycleObserver([&] {
+    if (++cycles != 1) return;
+    const QWidget* focused = QApplication::focusWidget();
+    focusDuringRun = focused ? focused->objectName() : QString();
+    // The operator presses Space again, and a letter.
+    QTest::keyClicks(nullptr, QStringLiteral(" x"));
+  });
+  QTest::keyClick(start, Qt::Key_Space);  // starts the run
+
+  EXPECT_NE(focusDuringRun, QStringLiteral("LogMessageDisplay"));
+  EXPECT_EQ(LogBackground(), QColor(192, 255, 191));
+  const std::string log = window.LogText();
+  EXPECT_TRUE(log.starts_with("Создание мастера")) << log;
+  EXPECT_EQ(log.find(" x"), std::string::npos) << log;
+  EXPECT_EQ(QApplication::focusWidget(), start);
+}
+
 TEST_F(WindowRun, MismatchRunTurnsTheLogYellowAndCompletesThePackage) {
   ReleaseFixture release = ConsistentRelease(3);
   // A street of a region the classifier does not have is written nowhere.
