@@ -40,7 +40,7 @@ QDateTime WholeSecond(QDateTime moment) {
 }
 
 TEST(MainWindowStart, ProposesTheCurrentGmtMomentWhateverTheLocalZone) {
-  // The tests run with TZ far from GMT (Pacific/Kiritimati, +14 h).
+  // The tests run with TZ far from GMT (+14 h, as on Kiritimati).
   ASSERT_NE(QDateTime::currentDateTime().offsetFromUtc(), 0)
       << "the local time zone must differ from GMT for this test";
   const QDateTime before = WholeSecond(QDateTime::currentDateTimeUtc());
