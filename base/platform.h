@@ -7,14 +7,23 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/date_time.h"
 
 namespace kladr::platform {
 
-// Paths: the core keeps texts in UTF-8 and turns them into paths only here.
+// Paths: the core keeps texts in UTF-8 and turns them into paths only here
+// (on Windows into UTF-16 names, so every folder name works whatever the code page).
 std::filesystem::path PathFromUtf8(std::string_view utf8);
 std::string PathToUtf8(const std::filesystem::path& path);
+
+// The separator the run writes between a folder text and a file name.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
 
 bool DirectoryExists(const std::filesystem::path& path);
 // True for anything at the path that is not a directory.
@@ -22,6 +31,8 @@ bool FileExists(const std::filesystem::path& path);
 // Deletes a file; on failure returns false and puts the system's reason into *reason.
 bool RemoveFile(const std::filesystem::path& path, std::string* reason = nullptr);
 // Moves a file over another one (replacing it); false and the reason on failure.
+// (<windows.h> defines ReplaceFile as a macro: a file that includes it and calls
+// this function must #undef ReplaceFile first.)
 bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
                  std::string* reason = nullptr);
 
@@ -38,8 +49,15 @@ std::string FormatShortDate(const DateTimeParts& parts);
 std::string FormatLongTime(const DateTimeParts& parts);
 std::string TimeSeparator();
 
-// The system's text for an error number (errno).
+// The system's text for an error number (errno), in UTF-8.
 std::string ErrorText(int errorNumber);
+
+// The program's arguments in UTF-8, the program name first. Windows hands them
+// over in UTF-16 whatever `argv` holds; elsewhere they are `argv` as it is.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+// Standard output and error pass bytes unchanged (no CR LF translation); a
+// Windows console shows them as UTF-8 and understands the terminal's escapes.
+void UseUtf8StandardStreams();
 
 // A file opened for reading only; other writers are shut out where the system allows.
 class InputFile {

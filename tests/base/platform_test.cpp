@@ -1,0 +1,283 @@
+// The platform layer as the core uses it: file names in any script, folder
+// texts as typed, bytes stored unchanged, share modes, clocks and the narrow
+// code page. The same tests run on Linux and, under Wine, on Windows.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#undef ReplaceFile
+#endif
+
+#include "base/date_time.h"
+#include "base/platform.h"
+#include "output/cp1251.h"
+#include "tests/support/dbf_writer.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::InputFile;
+using platform::OutputFile;
+using platform::PathFromUtf8;
+using platform::PathToUtf8;
+
+const std::string kSeparator(1, platform::kPathSeparator);
+
+void WriteWithOutputFile(const fs::path& path, const std::string& bytes) {
+  OutputFile out;
+  std::string reason;
+  ASSERT_TRUE(out.Create(path, &reason)) << PathToUtf8(path) << ": " << reason;
+  out.Write(bytes.data(), bytes.size());
+  out.Close();
+}
+
+std::string ReadWithInputFile(const fs::path& path) {
+  InputFile in;
+  if (in.Open(path) != InputFile::OpenStatus::kOk) return "<not opened>";
+  std::string bytes(static_cast<size_t>(in.Size()), '\0');
+  bytes.resize(in.ReadAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+class PlatformFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { root_ = MakeTempDir("kladr-platform"); }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string RootText() const { return PathToUtf8(root_); }
+
+  fs::path root_;
+};
+
+// A folder and a table named in Cyrillic (and other scripts) are created,
+// found, written and read by their real names: the system lists exactly the
+// name the text gave, not a code page's approximation of it.
+TEST_F(PlatformFiles, NamesInAnyScriptAreUsedAsTheyStand) {
+  const std::vector<std::string> names = {"plain", "Папка КЛАДР", "Ёлка №5", "smörgåsbord", "日本語", "😀"};
+  for (const std::string& name : names) {
+    const std::string folderText = RootText() + kSeparator + name;
+    const fs::path folder = PathFromUtf8(folderText);
+    ASSERT_TRUE(fs::create_directory(folder)) << name;
+    EXPECT_EQ(PathToUtf8(folder), folderText);
+    EXPECT_TRUE(platform::DirectoryExists(folder)) << name;
+    EXPECT_FALSE(platform::FileExists(folder)) << name;
+
+    const fs::path file = PathFromUtf8(folderText + kSeparator + name + ".DBF");
+    WriteWithOutputFile(file, name);
+    EXPECT_TRUE(platform::FileExists(file)) << name;
+    EXPECT_FALSE(platform::DirectoryExists(file)) << name;
+    EXPECT_EQ(ReadWithInputFile(file), name);
+
+    std::vector<std::string> listed;
+    for (const auto& entry : fs::directory_iterator(folder)) listed.push_back(PathToUtf8(entry.path().filename()));
+    EXPECT_EQ(listed, std::vector<std::string>{name + ".DBF"});
+  }
+}
+
+// The run joins a folder text and a file name with one separator, whatever the
+// text ends with: a folder typed with a trailing separator gives a doubled one,
+// which the system accepts.
+TEST_F(PlatformFiles, FolderTextsAreUsedAsTyped) {
+  const fs::path folder = root_ / PathFromUtf8("Исходные данные");
+  fs::create_directory(folder);
+  WriteWithOutputFile(folder / "KLADR.DBF", "table");
+  const std::string folderText = PathToUtf8(folder);
+
+  std::vector<std::string> typed = {folderText, folderText + kSeparator, folderText + "/"};
+#ifdef _WIN32
+  // Drive letter and backslashes, as the window and the command line give them.
+  const std::string absolute = PathToUtf8(fs::absolute(folder));
+  ASSERT_GE(absolute.size(), 3u);
+  EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(absolute[0])) && absolute[1] == ':' && absolute[2] == '\\')
+      << absolute;
+  typed.push_back(absolute);
+  typed.push_back(absolute + "\\");
+#endif
+  for (const std::string& text : typed) {
+    EXPECT_TRUE(platform::DirectoryExists(PathFromUtf8(text))) << text;
+    const fs::path table = PathFromUtf8(text + kSeparator + "KLADR.DBF");
+    EXPECT_TRUE(platform::FileExists(table)) << PathToUtf8(table);
+    EXPECT_EQ(ReadWithInputFile(table), "table") << PathToUtf8(table);
+  }
+  EXPECT_FALSE(platform::FileExists(PathFromUtf8(folderText + kSeparator + "STREET.DBF")));
+}
+
+// Line ends, the end-of-file byte and zero bytes reach the disk and come back
+// exactly: no text-mode translation on any system.
+TEST_F(PlatformFiles, BytesAreStoredAndReadUnchanged) {
+  const std::string bytes("a\r\nb\nc\x1A\0d\r\n\r", 12);
+  const fs::path path = root_ / "log.txt";
+  WriteWithOutputFile(path, bytes);
+  EXPECT_EQ(ReadBytes(path), bytes);
+
+  InputFile in;
+  ASSERT_EQ(in.Open(path), InputFile::OpenStatus::kOk);
+  EXPECT_EQ(in.Size(), static_cast<int64_t>(bytes.size()));
+  char part[8] = {};
+  EXPECT_EQ(in.ReadAt(3, part, 4), 4u);
+  EXPECT_EQ(std::string(part, 4), bytes.substr(3, 4));
+  EXPECT_EQ(in.ReadAt(10, part, 8), 2u);  // fewer at the end of the file
+  EXPECT_EQ(std::string(part, 2), bytes.substr(10));
+  EXPECT_EQ(in.ReadAt(12, part, 8), 0u);
+}
+
+TEST_F(PlatformFiles, OpeningTellsMissingFromUnopenable) {
+  InputFile in;
+  EXPECT_EQ(in.Open(root_ / "KLADR.DBF"), InputFile::OpenStatus::kNotFound);
+  EXPECT_EQ(in.Open(root_ / "Нет такой папки" / "KLADR.DBF"), InputFile::OpenStatus::kNotFound);
+  fs::create_directory(root_ / "DOMA.DBF");
+  EXPECT_EQ(in.Open(root_ / "DOMA.DBF"), InputFile::OpenStatus::kFailed);
+  EXPECT_FALSE(in.IsOpen());
+
+  OutputFile out;
+  std::string reason;
+  EXPECT_FALSE(out.Create(root_ / "Нет такой папки" / "package.tar.gz", &reason));
+  EXPECT_FALSE(reason.empty());
+}
+
+TEST_F(PlatformFiles, ReplaceAndRemove) {
+  const fs::path part = root_ / PathFromUtf8("пакет.tar.gz.part");
+  const fs::path package = root_ / PathFromUtf8("пакет.tar.gz");
+  WriteWithOutputFile(part, "new");
+  WriteWithOutputFile(package, "old package");
+  std::string reason;
+  ASSERT_TRUE(platform::ReplaceFile(part, package, &reason)) << reason;
+  EXPECT_EQ(ReadBytes(package), "new");
+  EXPECT_FALSE(fs::exists(part));
+
+  EXPECT_FALSE(platform::ReplaceFile(part, package, &reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(ReadBytes(package), "new");
+
+  ASSERT_TRUE(platform::RemoveFile(package));
+  EXPECT_FALSE(fs::exists(package));
+  reason.clear();
+  EXPECT_FALSE(platform::RemoveFile(package, &reason));
+  EXPECT_FALSE(reason.empty());
+}
+
+#ifdef _WIN32
+// Another program's open of the same file, through the C runtime like most.
+int OpenByOther(const fs::path& path, int access) {
+  int fd = -1;
+  const errno_t err = _wsopen_s(&fd, path.c_str(), access | _O_BINARY, _SH_DENYNO, _S_IREAD | _S_IWRITE);
+  return err == 0 ? fd : -1;
+}
+
+// While the run reads a table or writes the package, others may read the file
+// but not write it; once closed, the file is free again.
+TEST_F(PlatformFiles, OpenFilesShutOutOtherWritersOnly) {
+  const fs::path table = root_ / PathFromUtf8("Таблица.DBF");
+  WriteWithOutputFile(table, "records");
+  {
+    InputFile in;
+    ASSERT_EQ(in.Open(table), InputFile::OpenStatus::kOk);
+    const int reader = OpenByOther(table, _O_RDONLY);
+    EXPECT_GE(reader, 0);
+    if (reader >= 0) _close(reader);
+    const int writer = OpenByOther(table, _O_WRONLY);
+    EXPECT_LT(writer, 0);
+    if (writer >= 0) _close(writer);
+  }
+  const int writerAfterClose = OpenByOther(table, _O_WRONLY);
+  EXPECT_GE(writerAfterClose, 0);
+
+  // A table another program holds open for writing cannot be opened.
+  InputFile in;
+  EXPECT_EQ(in.Open(table), InputFile::OpenStatus::kFailed);
+  if (writerAfterClose >= 0) _close(writerAfterClose);
+  EXPECT_EQ(in.Open(table), InputFile::OpenStatus::kOk);
+  in.Close();
+
+  const fs::path package = root_ / "package.tar.gz.part";
+  OutputFile out;
+  ASSERT_TRUE(out.Create(package));
+  out.Write("gz", 2);
+  const int reader = OpenByOther(package, _O_RDONLY);
+  EXPECT_GE(reader, 0);
+  if (reader >= 0) _close(reader);
+  const int writer = OpenByOther(package, _O_WRONLY);
+  EXPECT_LT(writer, 0);
+  if (writer >= 0) _close(writer);
+  out.Close();
+}
+#endif
+
+// UTF8_To_System: the active ANSI code page's bytes, characters it lacks left
+// out; unchanged where the narrow encoding is UTF-8.
+TEST(PlatformText, Utf8ToSystemFollowsTheActiveCodePage) {
+  const std::string ascii = "C:\\KLADR\\source";
+  const std::string russian = "C:\\Папка КЛАДР\\Ёлка";
+  const std::string mixed = "Файл café";
+  EXPECT_EQ(platform::Utf8ToSystem(ascii), ascii);
+  EXPECT_EQ(platform::Utf8ToSystem(""), "");
+#ifdef _WIN32
+  const UINT codePage = GetACP();
+#else
+  const unsigned codePage = 65001;
+#endif
+  SCOPED_TRACE("active code page " + std::to_string(codePage));
+  // The Wine script runs this test under several code pages and names each.
+  if (const char* expected = std::getenv("KLADR_TEST_ANSI_CODE_PAGE")) {
+    EXPECT_EQ(std::to_string(codePage), expected);
+  }
+  switch (codePage) {
+    case 65001:
+      EXPECT_EQ(platform::Utf8ToSystem(russian), russian);
+      EXPECT_EQ(platform::Utf8ToSystem(mixed), mixed);
+      break;
+    case 1251:
+      EXPECT_EQ(platform::Utf8ToSystem(russian), Utf8ToWindows1251(russian));
+      EXPECT_EQ(platform::Utf8ToSystem(mixed), "\xD4\xE0\xE9\xEB caf");  // é is not in 1251
+      break;
+    case 1252:
+      EXPECT_EQ(platform::Utf8ToSystem(russian), "C:\\ \\");
+      EXPECT_EQ(platform::Utf8ToSystem(mixed), " caf\xE9");
+      break;
+    default:
+      // No '?' stands in for a character the code page lacks.
+      EXPECT_EQ(platform::Utf8ToSystem(russian).find('?'), std::string::npos);
+      break;
+  }
+}
+
+// The clocks: UTC agrees with the Unix time, and local time differs from it by
+// a whole zone offset (a multiple of a quarter hour, at most 14 hours).
+TEST(PlatformClock, UtcAndLocalTime) {
+  const int64_t before = platform::UnixNow();
+  const DateTimeParts utc = platform::UtcNow();
+  const DateTimeParts local = platform::LocalNow();
+  const int64_t after = platform::UnixNow();
+  DateTimeParts utcSeconds = utc;
+  utcSeconds.millisecond = 0;
+  const int64_t utcUnix = DateTimeToUnix(EncodeDateTime(utcSeconds));
+  EXPECT_GE(utcUnix, before);
+  EXPECT_LE(utcUnix, after);
+  EXPECT_GE(utc.millisecond, 0);
+  EXPECT_LT(utc.millisecond, 1000);
+
+  DateTimeParts localSeconds = local;
+  localSeconds.millisecond = 0;
+  const int64_t offset = DateTimeToUnix(EncodeDateTime(localSeconds)) - utcUnix;
+  const int64_t quarterHours = (offset + (offset >= 0 ? 450 : -450)) / 900;
+  EXPECT_LE(std::llabs(offset - quarterHours * 900), 2) << offset;
+  EXPECT_LE(std::llabs(offset), 14 * 3600 + 2) << offset;
+}
+
+}  // namespace
+}  // namespace kladr::test
