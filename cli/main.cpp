@@ -27,7 +27,10 @@ constexpr int kExitMismatch = 3;
 
 int main(int argc, char** argv) {
   using namespace kladr;
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  platform::UseUtf8StandardStreams();
+  // Arguments in UTF-8 (on Windows taken from the UTF-16 command line).
+  const std::vector<std::string> commandLine = platform::CommandLineArguments(argc, argv);
+  const std::vector<std::string> args(commandLine.begin() + (commandLine.empty() ? 0 : 1), commandLine.end());
   cli::CliArguments arguments;
   std::string error;
   if (!cli::ParseCliArguments(args, platform::UtcNow(), &arguments, &error)) {

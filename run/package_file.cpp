@@ -34,11 +34,11 @@ std::string PackageFileNameFor(double updateDateTime) {
 
 PackageOpening OpenPackage(RunState& state, WizardPackage& package) {
   const std::string fileName = PackageFileNameFor(state.UpdateDateTime);
-  state.PackageFileName = platform::PathFromUtf8(state.DestFolder + "/" + fileName);
+  state.PackageFileName = platform::PathFromUtf8(state.DestFolder + platform::kPathSeparator + fileName);
   if (platform::FileExists(state.PackageFileName)) {
-    const std::string caption = platform::Utf8ToSystem("Предупреждение");
-    const std::string text =
-        platform::Utf8ToSystem("Файл " + fileName + " уже существует в папке назначения. Перезаписать?");
+    // The front ends take UTF-8 (the window's message box is a wide one).
+    const std::string caption = "Предупреждение";
+    const std::string text = "Файл " + fileName + " уже существует в папке назначения. Перезаписать?";
     if (!state.view.AskOverwrite(caption, text)) return PackageOpening::kDeclined;
     // The old file stays until the new package is complete and takes its place.
   }

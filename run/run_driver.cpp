@@ -37,8 +37,10 @@ RunOutcome Run(RunView& view, const RunInput& input, WizardPackage& package) {
   const auto startTime = std::chrono::steady_clock::now();
   RunState state(view, package);  // all counters start at 0
 
-  state.SourceFolder = platform::Utf8ToSystem(input.sourceFolder);
-  state.DestFolder = platform::Utf8ToSystem(input.destinationFolder);
+  // The folder texts stay UTF-8: the platform layer opens files by their wide
+  // names on Windows, and a narrow code page would lose Cyrillic folder names.
+  state.SourceFolder = input.sourceFolder;
+  state.DestFolder = input.destinationFolder;
   const bool sourceFound = platform::DirectoryExists(platform::PathFromUtf8(state.SourceFolder));
   const bool destFound = platform::DirectoryExists(platform::PathFromUtf8(state.DestFolder));
   if (!sourceFound || !destFound) {

@@ -24,7 +24,7 @@ struct RunState {
   KladrTableAccess tables;  // KLDB: the one open table
   DestFile dest;            // the one data file under construction
 
-  std::string SourceFolder;  // as typed, in the system's file-name encoding
+  std::string SourceFolder;  // as typed, UTF-8 (turned into a path by the platform layer)
   std::string DestFolder;
   double UpdateDateTime = 0;
   int32_t UpdateTimestamp = 0;

@@ -31,7 +31,7 @@ bool RunTableTests(RunState& state) {
   for (const KladrTableId id : kTableOrder) {
     const std::string fileName = TableFileName(id);
     // The folder text is used as typed: one separator is added, none removed.
-    const std::filesystem::path path = platform::PathFromUtf8(state.SourceFolder + "/" + fileName);
+    const std::filesystem::path path = platform::PathFromUtf8(state.SourceFolder + platform::kPathSeparator + fileName);
     state.TablePath[static_cast<size_t>(id)] = path;
     if (!platform::FileExists(path)) {
       AddLogMessage(state.view, "не найден файл: " + fileName, true);

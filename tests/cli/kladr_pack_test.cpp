@@ -25,11 +25,20 @@ namespace fs = std::filesystem;
 const char* kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
 const char* kMoment = "2010-05-17 09:05:00";
 
+#ifdef _WIN32
+// cmd.exe runs the command; the arguments of these tests hold no double quote.
+std::string ShellQuoted(const std::string& arg) { return "\"" + arg + "\""; }
+constexpr const char* kNullDevice = "NUL";
+constexpr const char* kProgramName = "kladr-pack.exe";
+#else
 std::string ShellQuoted(const std::string& arg) {
   std::string quoted = "'";
   for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
+constexpr const char* kNullDevice = "/dev/null";
+constexpr const char* kProgramName = "kladr-pack";
+#endif
 
 struct Result {
   int status = -1;
@@ -52,12 +61,13 @@ class KladrPack : public ::testing::Test {
     std::string command = ShellQuoted(binary.string());
     for (const std::string& a : args) command += " " + ShellQuoted(a);
     command += " >" + ShellQuoted((root / "out").string()) + " 2>" + ShellQuoted((root / "err").string()) +
-               " </dev/null";
-    const int raw = std::system(command.c_str());
+               " <" + kNullDevice;
     Result r;
 #ifdef _WIN32
-    r.status = raw;
+    // cmd /c drops the outer pair of quotes; the wide call keeps every character.
+    r.status = _wsystem(platform::PathFromUtf8("\"" + command + "\"").wstring().c_str());
 #else
+    const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif
     r.out = ReadBytes(root / "out");
@@ -75,7 +85,7 @@ class KladrPack : public ::testing::Test {
     return names;
   }
 
-  const fs::path binary = fs::path(KLADR_BINARY_DIR) / "kladr-pack";
+  const fs::path binary = fs::absolute(fs::path(KLADR_BINARY_DIR) / kProgramName);
   fs::path root, source, dest;
 };
 

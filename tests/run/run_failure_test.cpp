@@ -217,6 +217,9 @@ TEST(RunStops, OnAnUnexpectedErrorWithItsMessageAndWithoutAPackage) {
 // The package file vanishes while it is written: the completion cannot give it
 // its name, and the run says so instead of reporting success.
 TEST(RunStops, WhenTheFinishedPackageCannotTakeItsName) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows does not let a file that is being written vanish";
+#endif
   RunSandbox sandbox;
   sandbox.view.onAction = [&](std::string_view action) {
     if (action == "Заключительные действия")
