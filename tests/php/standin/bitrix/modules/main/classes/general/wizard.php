@@ -405,8 +405,12 @@ class CWizard
     private function RenderPage($page)
     {
         $html = "<!DOCTYPE html>\n<html><head><meta charset=\"" . StandinHtml(LANG_CHARSET) . "\" />"
-            . "<title>" . StandinHtml($page["title"]) . "</title></head><body>\n"
-            . "<form name=\"" . self::FORM_NAME . "\" method=\"post\">\n"
+            . "<title>" . StandinHtml($page["title"]) . "</title>\n"
+            // The CMS's browser helpers (request helper, wait indicator), as its admin pages carry them.
+            . "<script type=\"text/javascript\" src=\"/bitrix/js/standin/cms_browser.js\"></script>\n"
+            . "</head><body>\n"
+            // The form goes back to this page without the query of the first request (?restart=1).
+            . "<form name=\"" . self::FORM_NAME . "\" method=\"post\" action=\"" . StandinHtml(isset($_SERVER["SCRIPT_NAME"]) ? $_SERVER["SCRIPT_NAME"] : "") . "\">\n"
             . "<input type=\"hidden\" name=\"wizard\" value=\"" . StandinHtml($this->package->identifier) . "\" />\n"
             . "<h2>" . StandinHtml($page["title"]) . "</h2>\n";
         foreach ($page["errors"] as $error) {
