@@ -6,6 +6,8 @@ const { installRecorder } = require("./recorder");
 
 const CHROMIUM_ARGS = [
   "--no-sandbox",
+  // Containers often have a small /dev/shm.
+  "--disable-dev-shm-usage",
   "--disable-background-networking",
   "--disable-component-update",
   "--disable-sync",
