@@ -7,6 +7,7 @@ scripts="$(cd "$(dirname "$0")" && pwd)"
 
 packages=(
   build-essential cmake pkg-config
+  clang libclang-rt-14-dev
   zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev xvfb xauth
   php-cli php-mbstring nodejs

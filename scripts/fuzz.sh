@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, AddressSanitizer and UBSan, and runs
+# each for a bounded time from the committed seed corpus (fuzz/corpus/<target>).
+#   scripts/fuzz.sh [SECONDS]     (default 60 per target)
+# Settings: BUILD_DIR (default build/fuzz), JOBS (2), TARGETS (both).
+# New inputs go to a scratch corpus in the build folder; a finding is saved
+# there as crash-*/leak-*/timeout-*/oom-* and the script fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+build="${BUILD_DIR:-build/fuzz}"
+jobs="${JOBS:-2}"
+targets=(${TARGETS:-dbf_reader_fuzzer csv_line_fuzzer})
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKLADR_BUILD_FUZZERS=ON -DKLADR_BUILD_TESTS=OFF -DKLADR_BUILD_GUI=OFF -DKLADR_BUILD_BENCH=OFF \
+  "-DCMAKE_C_FLAGS=$sanitize" "-DCMAKE_CXX_FLAGS=$sanitize" >/dev/null
+cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+
+status=0
+for target in "${targets[@]}"; do
+  seeds="fuzz/corpus/${target%_fuzzer}"
+  work="$build/fuzz/work/$target"
+  findings="$build/fuzz/findings/$target"
+  mkdir -p "$work" "$findings"
+  echo "== $target: ${seconds}s"
+  # -timeout: one input taking longer counts as a hang; one allocation over
+  # 256 MB, or a process over 2 GB, as an unbounded allocation.
+  if ! "$build/fuzz/$target" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 -artifact_prefix="$findings/" \
+      >"$build/fuzz/$target.log" 2>&1; then
+    echo "$target found a fault (log: $build/fuzz/$target.log, inputs: $findings):"
+    grep -E "ERROR|invariant|SUMMARY|Test unit written" "$build/fuzz/$target.log" | head -20 || true
+    status=1
+  fi
+  grep -E "stat::number_of_executed_units|stat::peak_rss_mb" "$build/fuzz/$target.log" || true
+done
+exit "$status"
