@@ -408,6 +408,10 @@ class CWizard
             . "<title>" . StandinHtml($page["title"]) . "</title>\n"
             // The CMS's browser helpers (request helper, wait indicator), as its admin pages carry them.
             . "<script type=\"text/javascript\" src=\"/bitrix/js/standin/cms_browser.js\"></script>\n"
+            // A plain wizard window, for looking at the pages in a browser.
+            . "<style type=\"text/css\">body {margin: 16px; font: 13px sans-serif; background: #F2F4F8;}"
+            . " form {width: 860px; padding: 4px 16px 12px; border: 1px solid #BDC6E0; background: #FFFFFF;}"
+            . " form h2 {font-size: 17px;} .standin-buttons {margin-top: 16px; text-align: right;}</style>\n"
             . "</head><body>\n"
             // The form goes back to this page without the query of the first request (?restart=1).
             . "<form name=\"" . self::FORM_NAME . "\" method=\"post\" action=\"" . StandinHtml(isset($_SERVER["SCRIPT_NAME"]) ? $_SERVER["SCRIPT_NAME"] : "") . "\">\n"
