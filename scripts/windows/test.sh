@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The Windows build, tested under Wine:
+#   1. cross-builds the core, kladr-pack.exe and the core's unit tests (scripts/windows/build.sh,
+#      incremental after the first time);
+#   2. runs the unit tests under Wine, the platform tests once more under a Cyrillic code page;
+#   3. converts the sample release, and a generated release in folders with Cyrillic names,
+#      with kladr-pack.exe and with the Linux kladr-pack for the same moment, and compares the
+#      packages entry for entry and the printed logs line for line;
+#   4. checks that the Windows log follows the user's regional date and time formats.
+#
+#   scripts/windows/test.sh [LINUX_BUILD [WINDOWS_BUILD]]
+# LINUX_BUILD holds the Linux kladr-pack (default: build); WINDOWS_BUILD defaults to
+# LINUX_BUILD/windows. Every Wine call is bounded by WINE_TIMEOUT seconds (default 300).
+# Exit status 77 (a skip for CTest) when Wine or MinGW-w64 is missing.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
+linux_build="$(cd "${1:-$repo/build}" && pwd)"
+win_build="${2:-$linux_build/windows}"
+wine=/usr/lib/wine/wine64
+wine_timeout="${WINE_TIMEOUT:-300}"
+moment="2010-05-17 09:05:00"
+package="zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz"
+
+if [[ ! -x $wine ]] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  echo "skipped: needs wine64 ($wine) and g++-mingw-w64-x86-64"
+  exit 77
+fi
+if [[ ! -x $linux_build/kladr-pack ]]; then
+  echo "no Linux kladr-pack in $linux_build: build it first (scripts/build.sh)"
+  exit 1
+fi
+
+work="$(mktemp -d /tmp/kladr-wine.XXXXXX)"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  timeout 30 /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+started=$SECONDS
+step() { echo "== [$((SECONDS - started)) s] $*"; }
+
+# The Windows path of a Unix path: Wine's drive Z: is the Unix root.
+windows_path() {
+  local p="$1"
+  printf 'Z:%s' "${p//\//\\}"
+}
+
+# Runs a Windows program with Wine. The Unix locale is UTF-8, so Wine hands the
+# program its arguments as the right UTF-16 text; its Windows locale follows the
+# language: C gives English with the ANSI code page 1252, which has no Cyrillic.
+locale_for_wine=C.UTF-8
+run_wine() {
+  timeout --kill-after=10 "$wine_timeout" env LC_ALL="$locale_for_wine" LANG="$locale_for_wine" "$wine" "$@"
+}
+
+# The user's regional formats in the Wine prefix (Control Panel > Region).
+set_user_formats() {
+  run_wine reg add 'HKCU\Control Panel\International' /v sShortDate /d "$1" /f >/dev/null
+  run_wine reg add 'HKCU\Control Panel\International' /v sTimeFormat /d "$2" /f >/dev/null
+}
+
+step "cross-building into $win_build"
+if ! JOBS="${JOBS:-2}" "$repo/scripts/windows/build.sh" "$win_build" >"$work/build.log" 2>&1; then
+  tail -40 "$work/build.log"
+  echo "FAILED: the Windows build"
+  exit 1
+fi
+for f in "$win_build/kladr-pack.exe" "$win_build"/tests/*_tests.exe; do
+  dlls="$(x86_64-w64-mingw32-objdump -p "$f" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')"
+  for dll in $dlls; do
+    case "$dll" in
+      kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll) ;;
+      *) fail "$(basename "$f") needs $dll, which a bare Windows does not have" ;;
+    esac
+  done
+done
+
+step "starting Wine (new prefix in $WINEPREFIX)"
+run_wine wineboot --init >/dev/null 2>&1 || true
+
+step "unit tests under Wine"
+for exe in "$win_build"/tests/*_tests.exe; do
+  name="$(basename "$exe" .exe)"
+  if (cd "$repo" && KLADR_TEST_ANSI_CODE_PAGE=1252 run_wine "$exe" --gtest_brief=1) >"$work/$name.log" 2>&1; then
+    echo "$name: $(grep -E '^\[  PASSED  \]' "$work/$name.log" | head -1)"
+  else
+    cat "$work/$name.log"
+    fail "$name under Wine"
+  fi
+done
+
+# Converts one release with both programs into their own folders and compares.
+#   compare_runs LABEL SOURCE WINDOWS_SOURCE_TEXT LINUX_DEST WINDOWS_DEST WINDOWS_DEST_TEXT
+compare_runs() {
+  local label="$1" source="$2" windows_source_text="$3" linux_dest="$4" windows_dest="$5"
+  local windows_dest_text="$6"
+  local linux_status=0 windows_status=0
+  mkdir -p "$linux_dest" "$windows_dest"
+  LC_ALL=C timeout 300 "$linux_build/kladr-pack" --source "$source" --dest "$linux_dest" --moment "$moment" \
+    >"$work/$label.linux.out" 2>&1 || linux_status=$?
+  (cd "$work" && run_wine "$win_build/kladr-pack.exe" --source "$windows_source_text" \
+    --dest "$windows_dest_text" --moment "$moment") >"$work/$label.windows.out" 2>&1 || windows_status=$?
+  if [[ $linux_status != "$windows_status" ]]; then
+    cat "$work/$label.windows.out"
+    fail "$label: kladr-pack.exe ended with $windows_status, the Linux kladr-pack with $linux_status"
+    return
+  fi
+  if [[ ! -f $windows_dest/$package ]]; then
+    ls -la "$windows_dest"
+    fail "$label: no $package from kladr-pack.exe"
+    return
+  fi
+  echo "$label: both ended with status $linux_status"
+  python3 "$repo/tests/windows/compare_packages.py" "$linux_dest/$package" "$windows_dest/$package" ||
+    fail "$label: the packages differ"
+  if ! diff <(grep -v '^Время выполнения: ' "$work/$label.linux.out") \
+            <(grep -v '^Время выполнения: ' "$work/$label.windows.out"); then
+    fail "$label: the printed logs differ (above)"
+  fi
+}
+
+# Short date and long time as the C locale's %x and %X, which the Linux reference uses.
+# (Wine resets these settings whenever its locale changes, so they are set here.)
+set_user_formats "MM/dd/yy" "HH:mm:ss"
+
+step "the sample release, the destination typed with a trailing backslash"
+compare_runs sample "$repo/samples/release" "$(windows_path "$repo/samples/release")" \
+  "$work/linux-sample" "$work/windows-sample" "$(windows_path "$work/windows-sample")\\"
+
+step "a generated release in folders with Cyrillic names, the source typed with a trailing backslash"
+fixture="$work/Исходные данные КЛАДР"
+python3 "$repo/tools/make_release.py" --out "$fixture" --scale 0.0005 --seed 7 >/dev/null
+compare_runs cyrillic "$fixture" "$(windows_path "$fixture")\\" \
+  "$work/Пакеты Linux" "$work/Пакеты обновления" "$(windows_path "$work/Пакеты обновления")"
+
+step "the user's regional formats in the log and the wizard"
+set_user_formats "dd.MM.yyyy" "H.mm.ss"
+mkdir -p "$work/formats"
+status=0
+(cd "$work" && run_wine "$win_build/kladr-pack.exe" --source "$(windows_path "$repo/samples/release")" \
+  --dest "$(windows_path "$work/formats")" --moment "$moment") >"$work/formats.out" 2>&1 || status=$?
+grep -q "дата обновления: 17.05.2010 9.05.00 GMT (timestamp: 1274087100)" "$work/formats.out" ||
+  fail "the log's date does not follow the user's formats (status $status): $(head -1 "$work/formats.out")"
+grep -qE "^Время выполнения: [0-9]+\.[0-9]{2}\.[0-9]{2}$" "$work/formats.out" ||
+  fail "the execution time does not follow the user's long time format: $(tail -2 "$work/formats.out")"
+python3 - "$work/formats/$package" <<'EOF' || fail "the wizard's update date does not use the user's time separator"
+import sys, tarfile
+with tarfile.open(sys.argv[1], "r:gz") as tar:
+    texts = [tar.extractfile(m).read() for m in tar.getmembers() if m.isfile() and "/source/" not in m.name]
+sys.exit(0 if any(b"2010-05-17 09.05.00 GMT" in t for t in texts) else 1)
+EOF
+
+# Wine takes its Windows locale, and so the ANSI code page, from the Unix locale,
+# which must also have UTF-8 file names: ru_RU.UTF-8, compiled here if the system lacks it.
+step "the platform tests under the Russian ANSI code page 1251"
+if [[ -x $win_build/tests/base_tests.exe ]]; then
+  if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+    mkdir -p "$work/locale"
+    localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 ||
+      fail "could not compile the ru_RU.UTF-8 locale (Debian package locales)"
+    export LOCPATH="$work/locale"
+  fi
+  if (cd "$repo" && KLADR_TEST_ANSI_CODE_PAGE=1251 locale_for_wine=ru_RU.UTF-8 \
+        run_wine "$win_build/tests/base_tests.exe" --gtest_brief=1) >"$work/base_ru.log" 2>&1; then
+    echo "base_tests (code page 1251): $(grep -E '^\[  PASSED  \]' "$work/base_ru.log" | head -1)"
+  else
+    cat "$work/base_ru.log"
+    fail "base_tests under the Russian code page"
+  fi
+fi
+
+step "done"
+if ((failures > 0)); then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all Windows checks passed"
