@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev libgl-dev xvfb xauth
   php-cli php-mbstring nodejs
   python3 tar gzip pigz time
+  # Windows build, tested under Wine (scripts/windows/)
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 locales
 )
 with_browser="${KLADR_WITH_BROWSER:-1}"
 if [[ "$with_browser" == 1 ]]; then
