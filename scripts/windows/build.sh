@@ -13,7 +13,7 @@ cmake -S "$repo" -B "$build" \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-mingw64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DKLADR_BUILD_GUI=OFF -DKLADR_BUILD_BENCH=OFF "$@"
 targets=(kladr-pack)
-for area in base kladr output package run cli; do
+for area in base kladr output package run cli windows; do
   if compgen -G "$repo/tests/$area/*.cpp" >/dev/null; then targets+=("${area}_tests"); fi
 done
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"

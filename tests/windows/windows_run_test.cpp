@@ -1,0 +1,158 @@
+// Whole runs on Windows where other programs share the files: tables and the
+// package are readable but not writable by others while the run has them open,
+// a table another program writes cannot be opened, and an old package that
+// another program holds open is left as it was. Folder texts are typed the
+// Windows way: Cyrillic names, drive letter, backslashes, a trailing backslash.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#undef ReplaceFile
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "run/run_driver.h"
+#include "tests/run/example_release.h"
+#include "tests/run/recording_view.h"
+#include "tests/support/archive_reader.h"
+#include "tests/support/dbf_writer.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
+const char* kTables[] = {"ALTNAMES.DBF", "DOMA.DBF", "KLADR.DBF", "SOCRBASE.DBF", "STREET.DBF"};
+
+// A file held open by another program, as an archiver or an editor would.
+class OtherProgramsHandle {
+ public:
+  OtherProgramsHandle(const fs::path& path, DWORD access, DWORD share)
+      : handle_(CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
+        error_(handle_ == INVALID_HANDLE_VALUE ? GetLastError() : 0) {}
+  ~OtherProgramsHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  OtherProgramsHandle(const OtherProgramsHandle&) = delete;
+  OtherProgramsHandle& operator=(const OtherProgramsHandle&) = delete;
+
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+  DWORD Error() const { return error_; }
+
+ private:
+  HANDLE handle_;
+  DWORD error_;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+class WindowsRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = MakeTempDir("kladr-windows-run");
+    source_ = root_ / platform::PathFromUtf8("Исходные данные КЛАДР");
+    dest_ = root_ / platform::PathFromUtf8("Пакеты обновления");
+    fs::create_directory(source_);
+    fs::create_directory(dest_);
+    // As typed in the window: absolute with the drive letter, ending in a backslash.
+    input_.sourceFolder = platform::PathToUtf8(fs::absolute(source_)) + "\\";
+    input_.destinationFolder = platform::PathToUtf8(fs::absolute(dest_)) + "\\";
+    ASSERT_EQ(input_.sourceFolder.substr(1, 2), ":\\") << input_.sourceFolder;
+    input_.year = 2010;
+    input_.month = 5;
+    input_.day = 17;
+    input_.hour = 9;
+    input_.minute = 5;
+    ExampleRelease().Write(source_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  std::vector<std::string> DestFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dest_)) names.push_back(platform::PathToUtf8(e.path().filename()));
+    return names;
+  }
+
+  fs::path root_, source_, dest_;
+  RunInput input_;
+  RecordingView view_;
+};
+
+// Every time the run lets the window breathe, one table at most is open: others
+// can read all five and the package, but cannot write the open table or the package.
+TEST_F(WindowsRun, OthersReadButCannotWriteWhatTheRunHasOpen) {
+  int cycles = 0, tablesSeenOpen = 0, packageSeenOpen = 0;
+  view_.onCycle = [&](int) {
+    ++cycles;
+    int writeDenied = 0;
+    for (const char* table : kTables) {
+      const fs::path path = source_ / table;
+      EXPECT_TRUE(OtherProgramsHandle(path, GENERIC_READ, kShareAll).IsOpen()) << table;
+      const OtherProgramsHandle writer(path, GENERIC_WRITE, kShareAll);
+      if (!writer.IsOpen()) {
+        EXPECT_EQ(writer.Error(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << table;
+        ++writeDenied;
+      }
+    }
+    EXPECT_LE(writeDenied, 1);
+    tablesSeenOpen += writeDenied;
+    for (const auto& e : fs::directory_iterator(dest_)) {
+      ++packageSeenOpen;
+      EXPECT_TRUE(OtherProgramsHandle(e.path(), GENERIC_READ, kShareAll).IsOpen());
+      EXPECT_FALSE(OtherProgramsHandle(e.path(), GENERIC_WRITE, kShareAll).IsOpen());
+    }
+  };
+  EXPECT_EQ(StartButtonClick(view_, input_), RunOutcome::kCompleted) << view_.log;
+  EXPECT_GT(cycles, 0);
+  EXPECT_GT(tablesSeenOpen, 0);  // the table passes (the lists built in memory breathe too)
+  EXPECT_GT(packageSeenOpen, 0);
+  EXPECT_EQ(DestFiles(), std::vector<std::string>{kPackage});
+  EXPECT_NO_THROW(ReadTarGz(dest_ / kPackage));
+  // Once the run is over, the tables are free again.
+  for (const char* table : kTables)
+    EXPECT_TRUE(OtherProgramsHandle(source_ / table, GENERIC_WRITE, kShareAll).IsOpen()) << table;
+}
+
+// A table that another program has open for writing cannot be opened: the
+// table tests say so and no package is made.
+TEST_F(WindowsRun, ATableAnotherProgramWritesIsNotOpened) {
+  const OtherProgramsHandle writer(source_ / "DOMA.DBF", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(writer.IsOpen());
+  EXPECT_EQ(StartButtonClick(view_, input_), RunOutcome::kStopped);
+  EXPECT_EQ(view_.log,
+            "Ошибка: невозможно открыть файл DOMA.DBF - возможно, нет доступа к файлу или он имеет "
+            "неправильный формат\r\n\r\n");
+  EXPECT_TRUE(DestFiles().empty());
+}
+
+// The old package is open in another program that does not let it be deleted:
+// the run cannot put the new one in its place, says so with the package's full
+// path (the folder as typed, a backslash, the name), and keeps the old one.
+TEST_F(WindowsRun, AnOldPackageInUseIsKeptAndTheLogSaysSo) {
+  WriteBytes(dest_ / kPackage, "old package");
+  view_.answerYes = true;
+  {
+    const OtherProgramsHandle reader(dest_ / kPackage, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_EQ(StartButtonClick(view_, input_), RunOutcome::kStopped);
+  }
+  EXPECT_EQ(view_.questions.size(), 1u);
+  const std::string message = "Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage;
+  EXPECT_NE(view_.log.find(message + "\r\n\r\n"), std::string::npos) << view_.log;
+  EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
+  EXPECT_EQ(DestFiles(), std::vector<std::string>{kPackage});
+
+  // Released, the old package is replaced.
+  view_.questions.clear();
+  EXPECT_EQ(StartButtonClick(view_, input_), RunOutcome::kCompleted) << view_.log;
+  EXPECT_NO_THROW(ReadTarGz(dest_ / kPackage));
+}
+
+}  // namespace
+}  // namespace kladr::test
