@@ -1,0 +1,222 @@
+// Faults on the output side: a destination that is not a folder, cannot be
+// written or vanishes, a package that cannot be created, writes that fail in
+// the middle of the run. Each ends as an error in the log, never as success,
+// with no package or part of one left and an older package kept unless a
+// complete new one replaced it.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include "base/platform.h"
+#include "tests/faults/fault_sandbox.h"
+#include "tests/run/example_release.h"
+#include "tests/support/dbf_writer.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPart = std::string(kFaultPackage) + ".part";
+const char* kOldPackage = "old package";
+
+std::string CannotCreate(const FaultSandbox& sandbox) {
+  return "Ошибка: Could not open gzip compressed file " + platform::PathToUtf8(sandbox.PackagePath()) +
+         ".\r\n\r\n";
+}
+
+TEST(DestinationFault, AFolderThatIsMissingOrAFileIsNamedAndLeftAsItIs) {
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+      {"missing", [](const fs::path& dest) { fs::remove(dest); }},
+      {"a file",
+       [](const fs::path& dest) {
+         fs::remove(dest);
+         WriteBytes(dest, "not a folder");
+       }},
+  };
+  for (const auto& [what, make] : cases) {
+    SCOPED_TRACE(what);
+    FaultSandbox sandbox;
+    ExampleRelease().Write(sandbox.source);
+    make(sandbox.dest);
+    const bool wasFile = fs::exists(sandbox.dest);
+    sandbox.Run();
+    EXPECT_EQ(sandbox.view.log, "Ошибка: папка назначения не найдена\r\n\r\n");
+    ExpectStoppedCleanly(sandbox);
+    if (wasFile) {
+      EXPECT_EQ(ReadBytes(sandbox.dest), "not a folder");
+    } else {
+      EXPECT_FALSE(fs::exists(sandbox.dest));
+    }
+  }
+}
+
+// A folder entry in the way of the package's part file: the package cannot be
+// created, as on a folder without write access.
+TEST(DestinationFault, PackageThatCannotBeCreatedStopsTheRunAndKeepsTheOldOne) {
+  for (const bool oldPackage : {false, true}) {
+    SCOPED_TRACE(oldPackage ? "with an old package" : "without an old package");
+    FaultSandbox sandbox;
+    ExampleRelease().Write(sandbox.source);
+    fs::create_directory(sandbox.dest / kPart);
+    std::vector<std::string> expectedFiles = {kPart};
+    if (oldPackage) {
+      WriteBytes(sandbox.PackagePath(), kOldPackage);
+      expectedFiles = {kFaultPackage, kPart};
+      sandbox.view.answerYes = true;
+    }
+    sandbox.Run();
+    EXPECT_EQ(sandbox.view.log, CannotCreate(sandbox));
+    ExpectStoppedCleanly(sandbox, expectedFiles);
+    if (oldPackage) {
+      EXPECT_EQ(ReadBytes(sandbox.PackagePath()), kOldPackage);
+    }
+  }
+}
+
+#ifndef _WIN32
+
+// Runs `body` in a forked child (a death test) and expects it to end well; the
+// child reports its own expectation failures through its exit status.
+void ExpectInChild(const std::function<void()>& body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        body();
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(DestinationFault, ReadOnlyFolder) {
+  FaultSandbox sandbox;
+  ExampleRelease().Write(sandbox.source);
+  fs::permissions(sandbox.dest, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const auto runAndCheck = [&] {
+    sandbox.Run();
+    EXPECT_EQ(sandbox.view.log, CannotCreate(sandbox));
+    ExpectStoppedCleanly(sandbox);
+  };
+  if (geteuid() != 0) {
+    runAndCheck();
+    return;
+  }
+  // Permission bits do not stop the superuser: the run goes as nobody, who
+  // may read the release but not write into the folder.
+  ExpectInChild([&] {
+    if (setgid(65534) != 0 || setuid(65534) != 0) {
+      std::fputs("cannot become nobody\n", stderr);
+      std::_Exit(2);
+    }
+    runAndCheck();
+  });
+}
+
+// The package file may grow to `limit` bytes only; writes beyond fail with
+// EFBIG (the signal that would end the process instead is ignored).
+void RunWithFileSizeLimit(FaultSandbox& sandbox, rlim_t limit) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit rl{limit, limit};
+  if (setrlimit(RLIMIT_FSIZE, &rl) != 0) {
+    std::fputs("setrlimit failed\n", stderr);
+    std::_Exit(2);
+  }
+  sandbox.Run();
+}
+
+uintmax_t CompletePackageSize() {
+  FaultSandbox sandbox;
+  ExampleRelease().Write(sandbox.source);
+  EXPECT_EQ(sandbox.Run(), RunOutcome::kCompleted) << sandbox.view.log;
+  return fs::file_size(sandbox.PackagePath());
+}
+
+TEST(OutputWriteFault, AFailingWriteAnywhereStopsTheRunAndRemovesThePart) {
+  const uintmax_t size = CompletePackageSize();
+  ASSERT_GT(size, 1024u);
+  // In the gzip header, in the wizard or the data entries, and at the
+  // completion (the last piece of compressed data goes out when it finishes).
+  const struct {
+    const char* what;
+    rlim_t limit;
+  } cases[] = {{"gzip header", 4}, {"middle", size / 2}, {"completion", size - 40}};
+  for (const auto& c : cases) {
+    for (const bool oldPackage : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (oldPackage ? ", with an old package" : ""));
+      FaultSandbox sandbox;
+      ExampleRelease().Write(sandbox.source);
+      if (oldPackage) {
+        WriteBytes(sandbox.PackagePath(), kOldPackage);
+        sandbox.view.answerYes = true;
+      }
+      ExpectInChild([&] {
+        RunWithFileSizeLimit(sandbox, c.limit);
+        const std::string expected = "Ошибка: Write error in file \"" + platform::PathToUtf8(sandbox.dest / kPart) +
+                                     "\": " + std::strerror(EFBIG) + "\r\n\r\n";
+        EXPECT_TRUE(sandbox.view.log.ends_with(expected)) << sandbox.view.log;
+        if (c.limit == size - 40) {
+          EXPECT_NE(sandbox.view.log.find("Время выполнения: "), std::string::npos) << sandbox.view.log;
+        }
+        ExpectStoppedCleanly(sandbox, oldPackage ? std::vector<std::string>{kFaultPackage}
+                                                 : std::vector<std::string>{});
+        if (oldPackage) {
+          EXPECT_EQ(ReadBytes(sandbox.PackagePath()), kOldPackage);
+        }
+      });
+    }
+  }
+}
+
+// The destination folder is taken away while the package is being written:
+// the finished package cannot take its name, and the run says so.
+TEST(OutputWriteFault, DestinationThatVanishesDuringTheRun) {
+  const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+      {"removed", [](const fs::path& dest) { fs::remove_all(dest); }},
+      {"replaced by a file",
+       [](const fs::path& dest) {
+         fs::remove_all(dest);
+         WriteBytes(dest, "not a folder");
+       }},
+      {"removed and made anew",
+       [](const fs::path& dest) {
+         fs::remove_all(dest);
+         fs::create_directory(dest);
+       }},
+  };
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    FaultSandbox sandbox;
+    ExampleRelease().Write(sandbox.source);
+    sandbox.view.onAction = [&, change = change](std::string_view action) {
+      if (action == "Создание списка регионов") change(sandbox.dest);
+    };
+    sandbox.Run();
+    const std::vector<std::string> messages = sandbox.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().starts_with("Ошибка: Could not rename ")) << sandbox.view.log;
+    EXPECT_NE(messages.back().find(kFaultPackage), std::string::npos) << messages.back();
+    ExpectStoppedCleanly(sandbox);
+    if (fs::is_regular_file(sandbox.dest)) {
+      EXPECT_EQ(ReadBytes(sandbox.dest), "not a folder");
+    }
+    if (std::string(what) == "removed") {
+      EXPECT_FALSE(fs::exists(sandbox.dest));
+    }
+  }
+}
+
+#endif  // !_WIN32
+
+}  // namespace
+}  // namespace kladr::test
