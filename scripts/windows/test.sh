@@ -89,7 +89,7 @@ step "unit tests under Wine"
 for exe in "$win_build"/tests/*_tests.exe; do
   name="$(basename "$exe" .exe)"
   if (cd "$repo" && KLADR_TEST_ANSI_CODE_PAGE=1252 run_wine "$exe" --gtest_brief=1) >"$work/$name.log" 2>&1; then
-    echo "$name: $(grep -E '^\[  PASSED  \]' "$work/$name.log" | head -1)"
+    echo "$name: $(grep -E '^\[  (PASSED|SKIPPED) \]' "$work/$name.log" | tr '\n' ' ')"
   else
     cat "$work/$name.log"
     fail "$name under Wine"
