@@ -1,0 +1,97 @@
+// kladr-pack when the package cannot be written: the error is in the printed
+// log, the exit status is 1, and neither a package nor a part of one is left
+// (an older package stays).
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/run/example_release.h"
+#include "tests/support/dbf_writer.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
+const std::string kPart = kPackage + ".part";
+
+std::string Quoted(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class KladrPackOutputFault : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(binary_)) << binary_ << " is not built";
+    root_ = MakeTempDir("kladr-cli-fault");
+    source_ = root_ / "source";
+    dest_ = root_ / "dest";
+    fs::create_directory(source_);
+    fs::create_directory(dest_);
+    ExampleRelease().Write(source_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Runs the conversion through the shell; `prefix` goes before the command
+  // (limits). Returns the exit status; standard output lands in out_.
+  int Convert(const std::string& prefix, bool overwrite) {
+    std::string command = prefix + "exec " + Quoted(binary_.string()) + " --source " + Quoted(source_.string()) +
+                          " --dest " + Quoted(dest_.string()) + " --moment '2010-05-17 09:05:00'" +
+                          (overwrite ? " --overwrite" : "") + " >" + Quoted((root_ / "out").string()) +
+                          " 2>/dev/null </dev/null";
+    const int raw = std::system(("/bin/sh -c " + Quoted(command)).c_str());
+    out_ = ReadBytes(root_ / "out");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+
+  std::vector<std::string> DestFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dest_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  const fs::path binary_ = fs::absolute(fs::path(KLADR_BINARY_DIR) / "kladr-pack");
+  fs::path root_, source_, dest_;
+  std::string out_;
+};
+
+TEST_F(KladrPackOutputFault, APackageThatCannotBeCreatedExits1) {
+  fs::create_directory(dest_ / kPart);
+  EXPECT_EQ(Convert("", false), 1);
+  EXPECT_EQ(out_, "Ошибка: Could not open gzip compressed file " + (dest_ / kPackage).string() + ".\n\n");
+  EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPart}));
+}
+
+TEST_F(KladrPackOutputFault, AWriteFailingHalfwayExits1AndKeepsTheOldPackage) {
+  ASSERT_EQ(Convert("", false), 0) << out_;
+  const uintmax_t size = fs::file_size(dest_ / kPackage);
+  fs::remove(dest_ / kPackage);
+  WriteBytes(dest_ / kPackage, "old package");
+
+  // The package may grow to half its size; the signal that would end the
+  // program at the limit is ignored, so the write fails with EFBIG instead.
+  const std::string limit = "trap '' XFSZ; ulimit -f " + std::to_string(size / 2 / 512) + "; ";
+  EXPECT_EQ(Convert(limit, true), 1) << out_;
+  EXPECT_TRUE(out_.ends_with("Ошибка: Write error in file \"" + (dest_ / kPart).string() + "\": " +
+                             std::strerror(EFBIG) + "\n\n"))
+      << out_;
+  EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
+  EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
+}
+
+}  // namespace
+}  // namespace kladr::test
+
+#endif  // !_WIN32
