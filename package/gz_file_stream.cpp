@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstring>
+#include <utility>
 
 #include "base/error.h"
 
@@ -39,6 +39,8 @@ struct TGZFileStream::Impl {
   bool finished = false;
   bool failed = false;
   uint32_t crc = 0;
+  ProgressObserver observer;
+  size_t sinceObserved = 0;  // input bytes taken since the observer was last called
   std::array<unsigned char, kOutputBufferSize> out{};
 
   ~Impl() {
@@ -103,7 +105,8 @@ void TGZFileStream::Write(const void* data, size_t count) {
   const auto* in = static_cast<const unsigned char*>(data);
   s.Guarded([&] {
     while (count > 0) {
-      const uInt piece = static_cast<uInt>(std::min<size_t>(count, UINT_MAX));
+      // Pieces end where the observer is due, so a large write is no exception.
+      const uInt piece = static_cast<uInt>(std::min(count, kObserverInterval - s.sinceObserved));
       s.crc = static_cast<uint32_t>(crc32(s.crc, in, piece));
       s.zs.next_in = const_cast<unsigned char*>(in);
       s.zs.avail_in = piece;
@@ -114,9 +117,16 @@ void TGZFileStream::Write(const void* data, size_t count) {
       in += piece;
       count -= piece;
       bytesIn_ += piece;
+      s.sinceObserved += piece;
+      if (s.sinceObserved == kObserverInterval) {
+        s.sinceObserved = 0;
+        if (s.observer) s.observer();
+      }
     }
   });
 }
+
+void TGZFileStream::SetProgressObserver(ProgressObserver observer) { impl_->observer = std::move(observer); }
 
 void TGZFileStream::Finish() {
   Impl& s = *impl_;

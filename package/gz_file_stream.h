@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,14 @@ namespace kladr {
 
 class TGZFileStream : public OutputStream {
  public:
+  // Input taken between two calls of the progress observer.
+  static constexpr size_t kObserverInterval = 32 * 1024;
+  // Called on the writing thread after every kObserverInterval bytes of input
+  // compressed, also in the middle of one large Write, so that whoever waits
+  // for a long entry can let the window breathe. An error it raises leaves the
+  // stream broken, as a failed write does.
+  using ProgressObserver = std::function<void()>;
+
   // Creates or empties the file and writes the 10-byte header. Throws KladrError
   // "Could not open gzip compressed file %s." (with displayName, or the path).
   explicit TGZFileStream(const std::filesystem::path& path, const std::string& displayName = {});
@@ -22,6 +31,7 @@ class TGZFileStream : public OutputStream {
   // Final deflate block, trailer (CRC-32, ISIZE), close. Throws on any write failure.
   void Finish();
   uint64_t BytesIn() const { return bytesIn_; }
+  void SetProgressObserver(ProgressObserver observer);
 
  private:
   struct Impl;

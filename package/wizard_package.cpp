@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/date_time.h"
@@ -139,6 +140,11 @@ WizardPackage::WizardPackage() = default;
 
 WizardPackage::~WizardPackage() { Abandon(); }
 
+void WizardPackage::SetProgressObserver(std::function<void()> observer) {
+  observer_ = std::move(observer);
+  if (gz_) gz_->SetProgressObserver(observer_);
+}
+
 bool WizardPackage::IsOpen() const { return tar_ != nullptr; }
 
 void WizardPackage::OpenWizardFile(const std::filesystem::path& packageFileName, double updateDateTime) {
@@ -153,6 +159,7 @@ void WizardPackage::OpenWizardFile(const std::filesystem::path& packageFileName,
     if (platform::FileExists(tempPath)) platform::RemoveFile(tempPath);
     throw;
   }
+  gz_->SetProgressObserver(observer_);
   tar_ = std::make_unique<TTarWriter>(*gz_);
   finalPath_ = packageFileName;
   tempPath_ = tempPath;

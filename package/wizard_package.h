@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ class WizardPackage : public DataFileSink {
 
   void StoreDataFile(const std::string& fileName, std::string_view windows1251Bytes) override;
 
+  // Called every few tens of KiB of archive data compressed (the wizard's
+  // entries, each data file), from the thread that writes the package, so
+  // that a long entry does not hold up the window. Kept for later packages.
+  void SetProgressObserver(std::function<void()> observer);
+
   bool IsOpen() const;
   const std::string& WizardRootFolder() const { return rootFolder_; }
 
@@ -54,6 +60,7 @@ class WizardPackage : public DataFileSink {
   std::filesystem::path finalPath_;
   std::filesystem::path tempPath_;
   std::string rootFolder_;
+  std::function<void()> observer_;
 };
 
 }  // namespace kladr

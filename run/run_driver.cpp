@@ -93,6 +93,9 @@ RunOutcome StartButtonClick(RunView& view, const RunInput& input) {
   // unfinished package is removed, the error's text is logged and the window
   // returns to idle.
   WizardPackage package;
+  // Compressing a large data file takes a good part of a second; the window
+  // breathes in between as it does during the record loops.
+  package.SetProgressObserver([&view] { view.CycleProcessMessages(); });
   std::string message;
   try {
     return Run(view, input, package);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "package/gz_file_stream.h"
@@ -142,6 +143,41 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"RandomInOddPieces", RandomBytes(1 << 20, 1), 100003},
                       RoundTripCase{"RandomWhole", RandomBytes(3 << 20, 2), 3 << 20}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The observer marks every 32 KiB of input, however the input is cut into
+// writes: a large entry written at once is no exception.
+TEST_F(GzFileStreamTest, ObserverIsCalledAfterEveryIntervalOfInput) {
+  const size_t interval = TGZFileStream::kObserverInterval;
+  const std::string data = CsvLike(7 * interval + 1000);
+  for (const size_t chunk : {size_t{512}, size_t{100003}, data.size()}) {
+    SCOPED_TRACE(chunk);
+    const fs::path path = dir_ / "observed.gz";
+    std::vector<uint64_t> calledAt;
+    {
+      TGZFileStream gz(path);
+      gz.SetProgressObserver([&] { calledAt.push_back(gz.BytesIn()); });
+      for (size_t pos = 0; pos < data.size(); pos += chunk)
+        gz.Write(data.data() + pos, std::min(chunk, data.size() - pos));
+      gz.Finish();
+    }
+    std::vector<uint64_t> expected;
+    for (uint64_t at = interval; at <= data.size(); at += interval) expected.push_back(at);
+    EXPECT_EQ(calledAt, expected);
+    EXPECT_EQ(test::GunzipFile(path), data);
+  }
+}
+
+// An observer that fails (a front end giving up) breaks the stream like a
+// failed write: the caller cannot know how much of its write was taken.
+TEST_F(GzFileStreamTest, ObserverErrorLeavesTheStreamBroken) {
+  const fs::path path = dir_ / "observer-error.gz";
+  TGZFileStream gz(path);
+  gz.SetProgressObserver([] { throw KladrError("stopped"); });
+  const std::string data = CsvLike(3 * TGZFileStream::kObserverInterval);
+  EXPECT_THROW(gz.Write(data.data(), data.size()), KladrError);
+  EXPECT_THROW(gz.Finish(), KladrError);
+  EXPECT_THROW(test::GunzipFile(path), std::runtime_error);
+}
 
 TEST_F(GzFileStreamTest, UnfinishedStreamLeavesNoTrailer) {
   const fs::path path = dir_ / "abandoned.gz";
