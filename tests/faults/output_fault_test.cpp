@@ -101,8 +101,9 @@ void ExpectInChild(const std::function<void()>& body) {
 TEST(DestinationFault, ReadOnlyFolder) {
   FaultSandbox sandbox;
   ExampleRelease().Write(sandbox.source);
-  fs::permissions(sandbox.dest, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                  fs::perm_options::remove);
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(sandbox.dest, readOnly);
   const auto runAndCheck = [&] {
     sandbox.Run();
     EXPECT_EQ(sandbox.view.log, CannotCreate(sandbox));
@@ -113,7 +114,12 @@ TEST(DestinationFault, ReadOnlyFolder) {
     return;
   }
   // Permission bits do not stop the superuser: the run goes as nobody, who
-  // may read the release but not write into the folder.
+  // may read the release (whatever the umask) but not write into the folder.
+  const auto readable = readOnly | fs::perms::owner_write;
+  fs::permissions(sandbox.root, readable);
+  fs::permissions(sandbox.source, readable);
+  for (const auto& e : fs::directory_iterator(sandbox.source))
+    fs::permissions(e.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
   ExpectInChild([&] {
     if (setgid(65534) != 0 || setuid(65534) != 0) {
       std::fputs("cannot become nobody\n", stderr);
