@@ -1,4 +1,5 @@
 // kladr-pack: the conversion run from the command line.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ constexpr int kExitMismatch = 3;
 
 int main(int argc, char** argv) {
   using namespace kladr;
+#ifdef SIGXFSZ
+  // A package growing past a file size limit (ulimit -f) would end the program
+  // at once and leave its part file behind; ignored, the write fails with EFBIG
+  // and the run stops as on a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   platform::UseUtf8StandardStreams();
   // Arguments in UTF-8 (on Windows taken from the UTF-16 command line).
   const std::vector<std::string> commandLine = platform::CommandLineArguments(argc, argv);

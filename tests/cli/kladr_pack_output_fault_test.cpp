@@ -74,15 +74,15 @@ TEST_F(KladrPackOutputFault, APackageThatCannotBeCreatedExits1) {
   EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPart}));
 }
 
-TEST_F(KladrPackOutputFault, AWriteFailingHalfwayExits1AndKeepsTheOldPackage) {
+TEST_F(KladrPackOutputFault, AFileSizeLimitHalfwayExits1AndKeepsTheOldPackage) {
   ASSERT_EQ(Convert("", false), 0) << out_;
   const uintmax_t size = fs::file_size(dest_ / kPackage);
   fs::remove(dest_ / kPackage);
   WriteBytes(dest_ / kPackage, "old package");
 
-  // The package may grow to half its size; the signal that would end the
-  // program at the limit is ignored, so the write fails with EFBIG instead.
-  const std::string limit = "trap '' XFSZ; ulimit -f " + std::to_string(size / 2 / 512) + "; ";
+  // A file size limit of half the package (ulimit counts 512-byte blocks): the
+  // program must not be ended by the limit's signal but see the write fail.
+  const std::string limit = "ulimit -f " + std::to_string(size / 2 / 512) + "; ";
   EXPECT_EQ(Convert(limit, true), 1) << out_;
   EXPECT_TRUE(out_.ends_with("Ошибка: Write error in file \"" + (dest_ / kPart).string() + "\": " +
                              std::strerror(EFBIG) + "\n\n"))
