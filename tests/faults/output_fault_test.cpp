@@ -14,6 +14,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -98,6 +99,16 @@ void ExpectInChild(const std::function<void()>& body) {
       ::testing::ExitedWithCode(0), "");
 }
 
+bool BecomeNobody() { return setgid(65534) == 0 && setuid(65534) == 0; }
+
+// Tried in a child of its own: a container may deny the change of user.
+bool CanBecomeNobody() {
+  const pid_t child = fork();
+  if (child == 0) std::_Exit(BecomeNobody() ? 0 : 1);
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(DestinationFault, ReadOnlyFolder) {
   FaultSandbox sandbox;
   ExampleRelease().Write(sandbox.source);
@@ -120,11 +131,9 @@ TEST(DestinationFault, ReadOnlyFolder) {
   fs::permissions(sandbox.source, readable);
   for (const auto& e : fs::directory_iterator(sandbox.source))
     fs::permissions(e.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+  if (!CanBecomeNobody()) GTEST_SKIP() << "running as root without the right to become nobody";
   ExpectInChild([&] {
-    if (setgid(65534) != 0 || setuid(65534) != 0) {
-      std::fputs("cannot become nobody\n", stderr);
-      std::_Exit(2);
-    }
+    if (!BecomeNobody()) std::_Exit(2);
     runAndCheck();
   });
 }
