@@ -507,7 +507,9 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::Create(const fs::path& path, std::string* reason) {
   path_ = path;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // O_NOFOLLOW: a symbolic link planted at the name must not redirect the
+  // write (and the later removal of an unfinished file) to another file.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) {
     if (reason) *reason = ErrorText(errno);
     return false;

@@ -171,6 +171,23 @@ TEST_F(PlatformFiles, ReplaceAndRemove) {
   EXPECT_FALSE(reason.empty());
 }
 
+#ifndef _WIN32
+// A symbolic link planted where the package is about to be written must not
+// send the write to the file it points at.
+TEST_F(PlatformFiles, CreatingDoesNotFollowAPlantedLink) {
+  const fs::path victim = root_ / "victim.txt";
+  const fs::path part = root_ / "package.tar.gz.part";
+  WriteWithOutputFile(victim, "keep me");
+  fs::create_symlink(victim, part);
+
+  OutputFile out;
+  std::string reason;
+  EXPECT_FALSE(out.Create(part, &reason));
+  EXPECT_FALSE(reason.empty());
+  EXPECT_EQ(ReadBytes(victim), "keep me");
+}
+#endif
+
 #ifdef _WIN32
 // Another program's open of the same file, through the C runtime like most.
 int OpenByOther(const fs::path& path, int access) {
