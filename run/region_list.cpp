@@ -27,26 +27,35 @@ Region ReadRegionRecord(const KladrTableAccess& tables, const std::string& code)
   return region;
 }
 
-void CollectRegions(RunState& state) {
-  state.Regions.clear();
-  state.DeletedRegions.clear();
+// One pass over KLADR.DBF under the given action: the code of every record, as
+// GetField gives it, handed to onRecord; the current bar ends full.
+template <typename OnRecord>
+void WalkKladrCodes(RunState& state, const char* action, OnRecord onRecord) {
   state.tables.OpenKladrTable(state.PathOf(KladrTableId::kKladr));
   TDbf& table = *state.tables.KLDB();
-  state.view.SetCurrentAction("Создание списка регионов");
+  state.view.SetCurrentAction(action);
   TablePassProgress progress(state.view, table.PhysicalRecordCount());
   const TDbfFieldDef& codeField = table.LookupField("code");
   std::string code;
   for (table.First(); !table.Eof(); table.Next(), progress.RecordDone()) {
     code.clear();
     AppendCp866AsUtf8(table.FieldBytes(codeField), code);
+    onRecord(code);
+  }
+  progress.Finish();
+  state.tables.CloseKladrTable();
+}
+
+void CollectRegions(RunState& state) {
+  state.Regions.clear();
+  state.DeletedRegions.clear();
+  WalkKladrCodes(state, "Создание списка регионов", [&](const std::string& code) {
     if (IsActualRegionRecord(code)) state.Regions.push_back(ReadRegionRecord<TKladrRegion>(state.tables, code));
     if (IsNonActualRegionRecord(code))
       state.DeletedRegions.push_back(ReadRegionRecord<TKladrDeletedRegion>(state.tables, code));
-  }
-  progress.Finish();
+  });
   state.view.SetProgressRange(ProgressBarId::kGlobal, 0, ClampToInt(4 * static_cast<int64_t>(state.Regions.size()) + 3));
   state.view.SetProgressPosition(ProgressBarId::kGlobal, ++state.GlobalProgress);
-  state.tables.CloseKladrTable();
 }
 
 // Region codes of the non-actual records whose region has no actual record;
@@ -62,24 +71,14 @@ std::vector<std::string> FindOldRegionCodes(const RunState& state) {
 }
 
 void CountOldRegionRecords(RunState& state, const std::vector<std::string>& oldCodes) {
-  state.tables.OpenKladrTable(state.PathOf(KladrTableId::kKladr));
-  TDbf& table = *state.tables.KLDB();
-  state.view.SetCurrentAction("Подсчет количества записей удаленных регионов (для проверки)");
-  TablePassProgress progress(state.view, table.PhysicalRecordCount());
-  const TDbfFieldDef& codeField = table.LookupField("code");
-  std::string code;
-  for (table.First(); !table.Eof(); table.Next(), progress.RecordDone()) {
-    code.clear();
-    AppendCp866AsUtf8(table.FieldBytes(codeField), code);
+  WalkKladrCodes(state, "Подсчет количества записей удаленных регионов (для проверки)", [&](const std::string& code) {
     const std::string_view regionCode = CodePart(code, 1, 2);
     if (IsBelowRegionLevel(code) &&
         std::find(oldCodes.begin(), oldCodes.end(), regionCode) != oldCodes.end()) {
       ++state.counters.KladrOldCount;
     }
-  }
-  progress.Finish();
+  });
   state.view.SetProgressPosition(ProgressBarId::kGlobal, ++state.GlobalProgress);
-  state.tables.CloseKladrTable();
 }
 
 }  // namespace
