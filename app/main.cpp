@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
   // Ties the window to its desktop entry (menu name and icon).
   QGuiApplication::setDesktopFileName(QStringLiteral("kladr-pack-gui"));
 
-  kladr::TForm1 Form1;
+  kladr::MainWindow Form1;
   Form1.show();
   return application.exec();
 }

@@ -40,7 +40,7 @@ void SizeToText(QLabel* label) { label->resize(label->sizeHint()); }
 
 QString ToolkitName() { return QStringLiteral("Qt " QT_VERSION_STR); }
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -48,7 +48,7 @@ TForm1::TForm1(QWidget* parent)
         return AskWithMessageBox(this, caption, text);
       }),
       errorDialog_([this](const QString& message) { ShowErrorBox(this, message); }),
-      runner_(&kladr::StartButtonClick) {
+      runner_(&kladr::RunConversion) {
   InitAppResources();
   setObjectName(QStringLiteral("Form1"));
   // Fixed client area: no resizing; the flags above leave out the maximise button.
@@ -61,12 +61,12 @@ TForm1::TForm1(QWidget* parent)
   CreateControls();
   SetTabOrder();
   CentreOnScreen();
-  FormCreate();
+  SetInitialValues();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::CreateControls() {
+void MainWindow::CreateControls() {
   BgImage = Place<PictureBox>(this, "BgImage", 0, 0, 718, 608);
   BgImage->SetPicture(BackgroundPicture());
 
@@ -81,9 +81,9 @@ void TForm1::CreateControls() {
     button->setFocusPolicy(Qt::NoFocus);
   }
   connect(ShowSourceDialogButton, &QToolButton::clicked, this,
-          &TForm1::ShowSourceDialogButtonClick);
+          &MainWindow::ChooseSourceFolder);
   connect(ShowDestinationDialogButton, &QToolButton::clicked, this,
-          &TForm1::ShowDestinationDialogButtonClick);
+          &MainWindow::ChooseDestinationFolder);
 
   LabelTime = Place<QLabel>(this, "LabelTime", 28, 176, 662, 16);
   CurrentProgressLabel = Place<QLabel>(this, "CurrentProgressLabel", 28, 231, 662, 16);
@@ -99,16 +99,16 @@ void TForm1::CreateControls() {
                         static_cast<QLabel*>(LclInfoUrlLabel)}) {
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   }
-  connect(LclInfoUrlLabel, &LinkLabel::Clicked, this, &TForm1::LclInfoUrlLabelClick);
+  connect(LclInfoUrlLabel, &LinkLabel::Clicked, this, &MainWindow::OpenToolkitSite);
 
   CopyrightLabel = Place<QLabel>(this, "CopyrightLabel", 28, 568, 102, 21);
   CopyrightUrlLabel = Place<LinkLabel>(this, "CopyrightUrlLabel", 28, 584, 121, 21);
-  connect(CopyrightUrlLabel, &LinkLabel::Clicked, this, &TForm1::CopyrightUrlLabelClick);
+  connect(CopyrightUrlLabel, &LinkLabel::Clicked, this, &MainWindow::OpenMakerSite);
   SourceFolderLabel = Place<QLabel>(this, "SourceFolderLabel", 28, 74, 124, 21);
   DestFolderLabel = Place<QLabel>(this, "DestFolderLabel", 28, 123, 109, 21);
 
   StartButton = Place<QPushButton>(this, "StartButton", 28, 333, 240, 25);
-  connect(StartButton, &QPushButton::clicked, this, &TForm1::StartButtonClick);
+  connect(StartButton, &QPushButton::clicked, this, &MainWindow::StartRun);
   DestinationDirectoryEdit = Place<QLineEdit>(this, "DestinationDirectoryEdit", 28, 142, 626, 28);
   SourceDirectoryEdit = Place<QLineEdit>(this, "SourceDirectoryEdit", 28, 95, 626, 28);
 
@@ -135,25 +135,25 @@ void TForm1::CreateControls() {
       QStringLiteral("SelectDestinationDirectoryDialog"));
 }
 
-void TForm1::SetTabOrder() {
+void MainWindow::SetTabOrder() {
   const QList<QWidget*> order = {StartButton, DestinationDirectoryEdit, SourceDirectoryEdit,
                                  LogMessageDisplay, DateDate, DateHour, DateMin, DateSec};
   for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
-void TForm1::CentreOnScreen() {
+void MainWindow::CentreOnScreen() {
   if (const QScreen* display = screen()) {
     const QRect area = display->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
 }
 
-void TForm1::PlaceRightAnchored(QLabel* label) {
+void MainWindow::PlaceRightAnchored(QLabel* label) {
   SizeToText(label);
   label->move(kRightEdge - label->width(), label->y());
 }
 
-void TForm1::FormCreate() {
+void MainWindow::SetInitialValues() {
   // The proposed update moment is the current GMT moment, whatever the local
   // time zone; the milliseconds are dropped.
   const DateTimeParts now = platform::UtcNow();
@@ -194,25 +194,25 @@ void TForm1::FormCreate() {
   StartButton->setText(Text("Создать файлы"));
 }
 
-void TForm1::ShowSourceDialogButtonClick() {
+void MainWindow::ChooseSourceFolder() {
   SelectSourceDirectoryDialog->SetFileName(SourceDirectoryEdit->text());
   if (SelectSourceDirectoryDialog->Execute()) {
     SourceDirectoryEdit->setText(SelectSourceDirectoryDialog->FileName());
   }
 }
 
-void TForm1::ShowDestinationDialogButtonClick() {
+void MainWindow::ChooseDestinationFolder() {
   SelectDestinationDirectoryDialog->SetFileName(DestinationDirectoryEdit->text());
   if (SelectDestinationDirectoryDialog->Execute()) {
     DestinationDirectoryEdit->setText(SelectDestinationDirectoryDialog->FileName());
   }
 }
 
-void TForm1::LclInfoUrlLabelClick() {
+void MainWindow::OpenToolkitSite() {
   QDesktopServices::openUrl(QUrl(Text(settings::kToolkitUrl)));
 }
 
-void TForm1::CopyrightUrlLabelClick() {
+void MainWindow::OpenMakerSite() {
   QDesktopServices::openUrl(QUrl(Text(settings::kMakerUrl)));
 }
 

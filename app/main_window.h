@@ -1,7 +1,7 @@
-// TForm1, the operator's window: the two folders, the update moment (GMT), the
+// MainWindow, the operator's window: the two folders, the update moment (GMT), the
 // start button, two progress bars, the current-action label and the run log.
-// It is the front end of the conversion run (RunView); the run itself is
-// kladr::StartButtonClick.
+// It is the front end of the conversion run (a RunObserver); the run itself is
+// kladr::RunConversion.
 #pragma once
 
 #include <functional>
@@ -12,8 +12,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "run/run_driver.h"
-#include "run/run_view.h"
+#include "run/run_conversion.h"
+#include "run/run_observer.h"
 
 class QLabel;
 class QLineEdit;
@@ -30,7 +30,7 @@ class LogDisplay;
 class PictureBox;
 class RunProgressBar;
 
-class TForm1 : public QWidget, public RunView {
+class MainWindow : public QWidget, public RunObserver {
   Q_OBJECT
 
  public:
@@ -40,45 +40,52 @@ class TForm1 : public QWidget, public RunView {
   // The right edge that the right-anchored labels keep.
   static constexpr int kRightEdge = 690;
 
-  explicit TForm1(QWidget* parent = nullptr);
-  ~TForm1() override;
+  explicit MainWindow(QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Creation handler: texts and the proposed update moment (current GMT).
-  void FormCreate();
+  void SetInitialValues();
 
   // Control handlers.
-  void ShowSourceDialogButtonClick();
-  void ShowDestinationDialogButtonClick();
-  void LclInfoUrlLabelClick();
-  void CopyrightUrlLabelClick();
-  // Runs the conversion from what the window shows, on this thread.
-  void StartButtonClick();
+  void ChooseSourceFolder();
+  void ChooseDestinationFolder();
+  void OpenToolkitSite();
+  void OpenMakerSite();
+  // Runs the conversion from what the window shows, on this thread: the inputs
+  // are off and the log starts empty and white; afterwards the log's colour
+  // tells the outcome and the inputs are on again.
+  void StartRun();
 
-  // RunView.
-  void ClearLog() override;
-  void AppendLogText(std::string_view text) override;
-  std::string LogText() const override;
-  void SetLogColour(LogColour colour) override;
-  void SetCurrentAction(std::string_view text) override;
-  void SetProgressRange(ProgressBarId bar, int minimum, int maximum) override;
-  void SetProgressPosition(ProgressBarId bar, int position) override;
-  void RepaintProgress(ProgressBarId bar) override;
-  void EnableDisableControls(bool enable) override;
-  void CycleProcessMessages() override;
-  bool AskOverwrite(const std::string& caption, const std::string& text) override;
+  // RunObserver.
+  void OnLogMessage(std::string_view text, bool isError) override;
+  void OnCurrentAction(std::string_view text) override;
+  void OnProgressRange(ProgressBar bar, int minimum, int maximum) override;
+  void OnProgressPosition(ProgressBar bar, int position) override;
+  void Breathe() override;
+  bool ConfirmOverwrite(std::string_view question) override;
+
+  // Background colours of the log display, which show how the last run ended.
+  enum class LogColour { kWhite, kLightRed, kLightGreen, kLightYellow };
+  static LogColour ColourOf(RunOutcome outcome);
+  void SetLogColour(LogColour colour);
+  // Idle (true) or running (false): the input controls and the start button.
+  void SetInputsEnabled(bool enable);
+  // What the log display shows (CR LF line ends), and emptying it.
+  std::string LogText() const;
+  void ClearLog();
 
   // What the run would get if the start button were pressed now.
-  RunInput CurrentRunInput() const;
+  RunRequest CurrentRunRequest() const;
 
   // Replaceable dialogs and an observer, for the tests and the screenshot tool.
   using OverwriteQuestion = std::function<bool(const QString& caption, const QString& text)>;
   using ErrorDialog = std::function<void(const QString& message)>;
   void SetOverwriteQuestion(OverwriteQuestion question);
   void SetErrorDialog(ErrorDialog dialog);
-  // Called on every CycleProcessMessages, before the window breathes.
-  void SetCycleObserver(std::function<void()> observer);
-  // The conversion the start button runs (kladr::StartButtonClick).
-  using Runner = std::function<RunOutcome(RunView& view, const RunInput& input)>;
+  // Called on every Breathe, before the window breathes.
+  void SetBreatheObserver(std::function<void()> observer);
+  // The conversion the start button runs (kladr::RunConversion).
+  using Runner = std::function<RunOutcome(const RunRequest& request, RunObserver& observer)>;
   void SetRunner(Runner runner);
 
   // The default dialogs: a modal Yes/No warning box and a modal error box.
@@ -90,7 +97,7 @@ class TForm1 : public QWidget, public RunView {
   void SetTabOrder();
   void CentreOnScreen();
   void PlaceRightAnchored(QLabel* label);
-  RunProgressBar* Bar(ProgressBarId bar) const;
+  RunProgressBar* Bar(ProgressBar bar) const;
   QList<QWidget*> InputControls() const;
 
   // Controls, in creation order (the background picture lies beneath the rest).
@@ -122,13 +129,13 @@ class TForm1 : public QWidget, public RunView {
   FolderSelectionDialog* SelectSourceDirectoryDialog;
   FolderSelectionDialog* SelectDestinationDirectoryDialog;
 
-  // Counts CycleProcessMessages calls for the whole life of the window (the
+  // Counts Breathe calls for the whole life of the window (the
   // program's life), across runs.
   int processMessagesCounter_ = 0;
   // The input control that had the focus when a run started; it gets it back
   // at the end (Qt would otherwise pass the focus on to the log display).
   QPointer<QWidget> focusBeforeRun_;
-  std::function<void()> cycleObserver_;
+  std::function<void()> breatheObserver_;
   OverwriteQuestion overwriteQuestion_;
   ErrorDialog errorDialog_;
   Runner runner_;

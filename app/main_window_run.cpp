@@ -18,15 +18,15 @@
 namespace kladr {
 namespace {
 
-QColor ColourOf(LogColour colour) {
+QColor ColourFor(MainWindow::LogColour colour) {
   switch (colour) {
-    case LogColour::kLightRed:
+    case MainWindow::LogColour::kLightRed:
       return QColor(255, 203, 191);
-    case LogColour::kLightGreen:
+    case MainWindow::LogColour::kLightGreen:
       return QColor(192, 255, 191);
-    case LogColour::kLightYellow:
+    case MainWindow::LogColour::kLightYellow:
       return QColor(255, 250, 191);
-    case LogColour::kWhite:
+    case MainWindow::LogColour::kWhite:
       break;
   }
   return QColor(255, 255, 255);
@@ -38,8 +38,8 @@ QString FromUtf8(std::string_view text) {
 
 }  // namespace
 
-RunInput TForm1::CurrentRunInput() const {
-  RunInput input;
+RunRequest MainWindow::CurrentRunRequest() const {
+  RunRequest input;
   input.sourceFolder = SourceDirectoryEdit->text().toStdString();
   input.destinationFolder = DestinationDirectoryEdit->text().toStdString();
   const QDate date = DateDate->Date();
@@ -52,56 +52,70 @@ RunInput TForm1::CurrentRunInput() const {
   return input;
 }
 
-void TForm1::StartButtonClick() {
-  const RunInput input = CurrentRunInput();
+void MainWindow::StartRun() {
+  const RunRequest request = CurrentRunRequest();
+  ClearLog();
+  SetLogColour(LogColour::kWhite);
+  SetInputsEnabled(false);
   try {
-    runner_(*this, input);
+    SetLogColour(ColourOf(runner_(request, *this)));
   } catch (const std::exception& error) {
     // The run reports its own errors in the log; anything that still gets out
     // is shown here.
+    SetLogColour(LogColour::kLightRed);
     errorDialog_(QString::fromUtf8(error.what()));
   } catch (...) {
+    SetLogColour(LogColour::kLightRed);
     errorDialog_(QString::fromUtf8("непредвиденная ошибка"));
   }
   // However the run ended, the window is idle afterwards, so that a new run can
-  // be started (a run that failed to report its end leaves the controls off).
-  EnableDisableControls(true);
+  // be started.
+  SetInputsEnabled(true);
 }
 
-void TForm1::ClearLog() { LogMessageDisplay->clear(); }
-
-void TForm1::AppendLogText(std::string_view text) { LogMessageDisplay->AppendText(text); }
-
-std::string TForm1::LogText() const { return LogMessageDisplay->Text(); }
-
-void TForm1::SetLogColour(LogColour colour) {
-  LogMessageDisplay->SetBackgroundColour(ColourOf(colour));
+MainWindow::LogColour MainWindow::ColourOf(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::kCompleted: return LogColour::kLightGreen;
+    case RunOutcome::kCompletedWithMismatch: return LogColour::kLightYellow;
+    case RunOutcome::kStopped: return LogColour::kLightRed;
+    case RunOutcome::kDeclined: break;
+  }
+  return LogColour::kWhite;
 }
 
-void TForm1::SetCurrentAction(std::string_view text) {
-  CurrentProgressLabel->setText(FromUtf8(text));
+void MainWindow::OnLogMessage(std::string_view text, bool isError) {
+  // Every message is followed by an empty line.
+  std::string paragraph(text);
+  paragraph += "\r\n\r\n";
+  LogMessageDisplay->AppendText(paragraph);
+  if (isError) SetLogColour(LogColour::kLightRed);
 }
 
-RunProgressBar* TForm1::Bar(ProgressBarId bar) const {
-  return bar == ProgressBarId::kGlobal ? GlobalProgressBar : CurrentProgressBar;
+std::string MainWindow::LogText() const { return LogMessageDisplay->Text(); }
+
+void MainWindow::ClearLog() { LogMessageDisplay->clear(); }
+
+void MainWindow::SetLogColour(LogColour colour) { LogMessageDisplay->SetBackgroundColour(ColourFor(colour)); }
+
+void MainWindow::OnCurrentAction(std::string_view text) { CurrentProgressLabel->setText(FromUtf8(text)); }
+
+RunProgressBar* MainWindow::Bar(ProgressBar bar) const {
+  return bar == ProgressBar::kOverall ? GlobalProgressBar : CurrentProgressBar;
 }
 
-void TForm1::SetProgressRange(ProgressBarId bar, int minimum, int maximum) {
-  Bar(bar)->SetRange(minimum, maximum);
-}
+void MainWindow::OnProgressRange(ProgressBar bar, int minimum, int maximum) { Bar(bar)->SetRange(minimum, maximum); }
 
-void TForm1::SetProgressPosition(ProgressBarId bar, int position) {
+void MainWindow::OnProgressPosition(ProgressBar bar, int position) {
   Bar(bar)->SetPosition(position);
+  Bar(bar)->repaint();
 }
 
-void TForm1::RepaintProgress(ProgressBarId bar) { Bar(bar)->repaint(); }
-
-QList<QWidget*> TForm1::InputControls() const {
+QList<QWidget*> MainWindow::InputControls() const {
   return {StartButton, ShowSourceDialogButton, ShowDestinationDialogButton, SourceDirectoryEdit,
           DestinationDirectoryEdit, DateDate, DateHour, DateMin, DateSec};
 }
 
-void TForm1::EnableDisableControls(bool enable) {
+void MainWindow::SetInputsEnabled(bool enable) {
   const QList<QWidget*> inputs = InputControls();
   if (!enable) {
     // Qt hands the focus of a control being disabled on to the next enabled
@@ -128,8 +142,8 @@ void TForm1::EnableDisableControls(bool enable) {
   }
 }
 
-void TForm1::CycleProcessMessages() {
-  if (cycleObserver_) cycleObserver_();
+void MainWindow::Breathe() {
+  if (breatheObserver_) breatheObserver_();
   // Serving the event queue costs a few microseconds; every 20th call keeps the
   // window live without slowing the record loops.
   if (processMessagesCounter_ == 20) {
@@ -139,28 +153,28 @@ void TForm1::CycleProcessMessages() {
   ++processMessagesCounter_;
 }
 
-bool TForm1::AskOverwrite(const std::string& caption, const std::string& text) {
-  return overwriteQuestion_(FromUtf8(caption), FromUtf8(text));
+bool MainWindow::ConfirmOverwrite(std::string_view question) {
+  return overwriteQuestion_(QString::fromUtf8("Предупреждение"), FromUtf8(question));
 }
 
-void TForm1::SetOverwriteQuestion(OverwriteQuestion question) {
+void MainWindow::SetOverwriteQuestion(OverwriteQuestion question) {
   overwriteQuestion_ = std::move(question);
 }
 
-void TForm1::SetErrorDialog(ErrorDialog dialog) { errorDialog_ = std::move(dialog); }
+void MainWindow::SetErrorDialog(ErrorDialog dialog) { errorDialog_ = std::move(dialog); }
 
-void TForm1::SetRunner(Runner runner) { runner_ = std::move(runner); }
+void MainWindow::SetRunner(Runner runner) { runner_ = std::move(runner); }
 
-void TForm1::SetCycleObserver(std::function<void()> observer) {
-  cycleObserver_ = std::move(observer);
+void MainWindow::SetBreatheObserver(std::function<void()> observer) {
+  breatheObserver_ = std::move(observer);
 }
 
-bool TForm1::AskWithMessageBox(QWidget* owner, const QString& caption, const QString& text) {
+bool MainWindow::AskWithMessageBox(QWidget* owner, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
   return box.exec() == QMessageBox::Yes;
 }
 
-void TForm1::ShowErrorBox(QWidget* owner, const QString& message) {
+void MainWindow::ShowErrorBox(QWidget* owner, const QString& message) {
   QMessageBox::critical(owner, QString::fromUtf8("Ошибка"), message);
 }
 

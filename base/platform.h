@@ -1,5 +1,5 @@
 // Everything the core needs from the operating system, in one place:
-// file access, the clock, the narrow code page and the user's date formats.
+// file access, the clock and the user's date formats.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/date_time.h"
 
@@ -28,20 +27,14 @@ inline constexpr char kPathSeparator = '/';
 bool DirectoryExists(const std::filesystem::path& path);
 // True for anything at the path that is not a directory.
 bool FileExists(const std::filesystem::path& path);
-// Deletes a file; on failure returns false and puts the system's reason into *reason.
-bool RemoveFile(const std::filesystem::path& path, std::string* reason = nullptr);
-// Moves a file over another one (replacing it); false and the reason on failure.
-// (<windows.h> defines ReplaceFile as a macro: a file that includes it and calls
-// this function must #undef ReplaceFile first.)
-bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to,
-                 std::string* reason = nullptr);
-
-// The system's narrow code page text of a UTF-8 text (UTF8_To_System). On systems
-// whose narrow encoding is UTF-8 the text comes back unchanged.
-std::string Utf8ToSystem(std::string_view utf8);
+// Deletes a file. Throws KladrError (kFileAccess) with the system's reason.
+void RemoveFile(const std::filesystem::path& path);
+// Moves a file over another one (replacing it). Throws KladrError (kFileAccess)
+// "Could not rename <from> to <to>: <reason>." (<windows.h> defines ReplaceFile
+// as a macro: a file that includes it and calls this must #undef ReplaceFile.)
+void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 DateTimeParts UtcNow();
-DateTimeParts LocalNow();
 int64_t UnixNow();
 
 // The user's regional formats: short date, long time, time separator.
@@ -49,27 +42,17 @@ std::string FormatShortDate(const DateTimeParts& parts);
 std::string FormatLongTime(const DateTimeParts& parts);
 std::string TimeSeparator();
 
-// The system's text for an error number (errno), in UTF-8.
-std::string ErrorText(int errorNumber);
-
-// The program's arguments in UTF-8, the program name first. Windows hands them
-// over in UTF-16 whatever `argv` holds; elsewhere they are `argv` as it is.
-std::vector<std::string> CommandLineArguments(int argc, char** argv);
-// Standard output and error pass bytes unchanged (no CR LF translation); a
-// Windows console shows them as UTF-8 and understands the terminal's escapes.
-void UseUtf8StandardStreams();
-
 // A file opened for reading only; other writers are shut out where the system allows.
 class InputFile {
  public:
-  enum class OpenStatus { kOk, kNotFound, kFailed };
-
   InputFile() = default;
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  OpenStatus Open(const std::filesystem::path& path);
+  // Throws KladrError: kNotFound when there is no such file, kFileAccess when
+  // it cannot be opened for reading (a folder included).
+  void Open(const std::filesystem::path& path);
   void Close();
   bool IsOpen() const { return handle_ >= 0; }
   int64_t Size() const { return size_; }
@@ -92,8 +75,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Returns false and the system's reason when the file cannot be created.
-  bool Create(const std::filesystem::path& path, std::string* reason = nullptr);
+  // Throws KladrError (kFileAccess) with the system's reason when the file
+  // cannot be created.
+  void Create(const std::filesystem::path& path);
   void Write(const void* data, size_t count);
   void Close();  // flushes to the system and closes; throws on failure
   bool IsOpen() const { return handle_ >= 0; }

@@ -1,5 +1,5 @@
 // Sequential scan speed of the table reader over a DOMA.DBF-sized table:
-// GetField("code") on every record (the way every export pass selects its
+// FieldText(table, "code") on every record (the way every export pass selects its
 // region), and the direct path with one lookup and FieldBytes per record.
 #include <benchmark/benchmark.h>
 
@@ -73,33 +73,29 @@ void ReportRates(benchmark::State& state, int64_t records) {
   state.SetBytesProcessed(state.iterations() * DomaTable::Get().Bytes());
 }
 
-void BM_ScanWithGetFieldCode(benchmark::State& state) {
+void BM_ScanWithFieldTextCode(benchmark::State& state) {
   const auto& table = DomaTable::Get();
-  kladr::KladrTableAccess access;
   int64_t records = 0;
   for (auto _ : state) {
-    access.OpenKladrTable(table.Path());
+    kladr::DbfTable t(table.Path());
     records = 0;
-    for (kladr::TDbf* t = access.KLDB(); !t->Eof(); t->Next()) {
-      std::string code = access.GetField("code");
+    for (; !t.Eof(); t.Next()) {
+      std::string code = kladr::FieldText(t, "code");
       benchmark::DoNotOptimize(code);
       ++records;
     }
-    access.CloseKladrTable();
   }
   ReportRates(state, records);
 }
-BENCHMARK(BM_ScanWithGetFieldCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanWithFieldTextCode)->Unit(benchmark::kMillisecond);
 
 void BM_ScanWithFieldBytes(benchmark::State& state) {
   const auto& table = DomaTable::Get();
   int64_t records = 0;
   for (auto _ : state) {
-    kladr::TDbf t;
-    t.FilePath = table.Path().parent_path();
-    t.TableName = table.Path().filename().string();
-    t.Open();
-    const kladr::TDbfFieldDef& code = t.LookupField("code");
+    kladr::DbfTable t;
+    t.Open(table.Path());
+    const kladr::DbfField& code = t.LookupField("code");
     records = 0;
     for (; !t.Eof(); t.Next()) {
       benchmark::DoNotOptimize(t.FieldBytes(code).data());
@@ -115,11 +111,9 @@ void BM_GoToRecordRising(benchmark::State& state) {
   const auto& table = DomaTable::Get();
   int64_t records = 0;
   for (auto _ : state) {
-    kladr::TDbf t;
-    t.FilePath = table.Path().parent_path();
-    t.TableName = table.Path().filename().string();
-    t.Open();
-    const kladr::TDbfFieldDef& code = t.LookupField("code");
+    kladr::DbfTable t;
+    t.Open(table.Path());
+    const kladr::DbfField& code = t.LookupField("code");
     records = 0;
     for (int64_t n = 1; n <= t.PhysicalRecordCount(); n += 3) {
       t.GoToRecord(n);

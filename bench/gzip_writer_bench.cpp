@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "package/gz_file_stream.h"
+#include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
 
 namespace {
@@ -57,10 +57,10 @@ const std::string& DomaLikeData() {
 void BM_TarThroughGzFileStream(benchmark::State& state) {
   const std::string& data = DomaLikeData();
   for (auto _ : state) {
-    kladr::TGZFileStream gz(kNullDevice);
+    kladr::GzipFileStream gz(kNullDevice);
     {
-      kladr::TTarWriter tar(gz);
-      tar.AddTextEntry(data, "zelvo/zkladr.update.2010-05-17-00-00-00/source/region_77_doma.csv", 1274054400);
+      kladr::TarWriter tar(gz);
+      tar.AddFile(data, "zelvo/zkladr.update.2010-05-17-00-00-00/source/region_77_doma.csv", 1274054400);
     }
     gz.Finish();
     benchmark::DoNotOptimize(gz.BytesIn());
@@ -73,7 +73,7 @@ void BM_GzFileStreamLargeWrites(benchmark::State& state) {
   const std::string& data = DomaLikeData();
   const size_t chunk = static_cast<size_t>(state.range(0));
   for (auto _ : state) {
-    kladr::TGZFileStream gz(kNullDevice);
+    kladr::GzipFileStream gz(kNullDevice);
     for (size_t pos = 0; pos < data.size(); pos += chunk)
       gz.Write(data.data() + pos, std::min(chunk, data.size() - pos));
     gz.Finish();

@@ -18,7 +18,7 @@
 #include "run/package_file.h"
 #include "run/region_export.h"
 #include "run/region_list.h"
-#include "run/run_state.h"
+#include "run/run_context.h"
 #include "run/source_check.h"
 #include "run/store_locations.h"
 #include "run/summary_lists.h"
@@ -29,23 +29,15 @@ namespace {
 
 using namespace kladr;
 
-// Keeps the log (it goes into the package) and answers yes to the overwrite.
-class QuietView : public RunView {
+// Answers yes to the overwrite; the run keeps its own log.
+class QuietObserver : public RunObserver {
  public:
-  void ClearLog() override { log_.clear(); }
-  void AppendLogText(std::string_view text) override { log_.append(text); }
-  std::string LogText() const override { return log_; }
-  void SetLogColour(LogColour) override {}
-  void SetCurrentAction(std::string_view) override {}
-  void SetProgressRange(ProgressBarId, int, int) override {}
-  void SetProgressPosition(ProgressBarId, int) override {}
-  void RepaintProgress(ProgressBarId) override {}
-  void EnableDisableControls(bool) override {}
-  void CycleProcessMessages() override {}
-  bool AskOverwrite(const std::string&, const std::string&) override { return true; }
-
- private:
-  std::string log_;
+  void OnLogMessage(std::string_view, bool) override {}
+  void OnCurrentAction(std::string_view) override {}
+  void OnProgressRange(ProgressBar, int, int) override {}
+  void OnProgressPosition(ProgressBar, int) override {}
+  void Breathe() override {}
+  bool ConfirmOverwrite(std::string_view) override { return true; }
 };
 
 std::string SourceFolder() {
@@ -56,30 +48,30 @@ std::string SourceFolder() {
 // The stages of a run in the driver's order, with the given per-region export.
 template <typename Export>
 void ConvertOnce(const std::string& source, const std::filesystem::path& dest, Export exportRegions) {
-  QuietView view;
+  QuietObserver observer;
   WizardPackage package;
-  RunState state(view, package);
-  state.SourceFolder = source;
-  state.DestFolder = dest.string();
-  if (!RunTableTests(state)) throw std::runtime_error("the release folder fails the table tests");
-  RunInput input;
-  input.year = 2014;
-  input.month = 1;
-  input.day = 15;
-  const std::optional<UpdateMoment> moment = ComputeUpdateMoment(input);
-  state.UpdateDateTime = moment->UpdateDateTime;
-  state.UpdateTimestamp = moment->UpdateTimestamp;
-  if (OpenPackage(state, package) != PackageOpening::kOpened) throw std::runtime_error("package not opened");
-  if (!RunTableCheck(state) || !BuildRegionList(state)) throw std::runtime_error("table check failed");
-  exportRegions(state);
-  WriteSummaryLists(state);
-  WriteStoreLocations(state);
-  LogControlValues(view, state.counters);
-  if (!CompletePackage(state, package)) throw std::runtime_error("package not completed");
+  RunContext run(observer, package);
+  const TablePaths tables = TablePaths::InFolder(source);
+  TestTablesOpen(tables);
+  RunRequest request;
+  request.year = 2014;
+  request.month = 1;
+  request.day = 15;
+  const std::optional<UpdateMoment> moment = ComputeUpdateMoment(request);
+  const std::optional<std::filesystem::path> path = OpenPackage(dest.string(), *moment, package, run);
+  if (!path) throw std::runtime_error("package not opened");
+  RunCounters counters;
+  counters.initial = CheckTableContents(tables, run);
+  RegionList regions = BuildRegionList(tables[KladrTableId::kKladr], run);
+  counters.saved = exportRegions(tables, regions.actual, run);
+  const SummaryLists summary = WriteSummaryLists(tables[KladrTableId::kSocrbase], regions, moment->timestamp, run);
+  WriteStoreLocations(regions.actual, summary.socrBase, run);
+  LogControlValues(run.log, counters);
+  CompletePackage(*path, package, run);
 }
 
 template <typename Export>
-void RunConversion(benchmark::State& st, Export exportRegions) {
+void ConvertRelease(benchmark::State& st, Export exportRegions) {
   const std::string source = SourceFolder();
   if (source.empty()) {
     st.SkipWithError("set KLADR_BENCH_SOURCE to a release folder (tools/make_release.py)");
@@ -93,8 +85,8 @@ void RunConversion(benchmark::State& st, Export exportRegions) {
   std::filesystem::remove_all(dest);
 }
 
-void BM_LiteralExport(benchmark::State& st) { RunConversion(st, kladr::test::ExportRegionsByRescans); }
-void BM_GroupedExport(benchmark::State& st) { RunConversion(st, kladr::ExportRegions); }
+void BM_LiteralExport(benchmark::State& st) { ConvertRelease(st, kladr::test::ExportRegionsByRescans); }
+void BM_GroupedExport(benchmark::State& st) { ConvertRelease(st, kladr::ExportRegions); }
 
 BENCHMARK(BM_LiteralExport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_GroupedExport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -26,7 +26,7 @@ bool ReadNumber(const std::string& text, size_t pos, size_t width, int* value) {
 
 }  // namespace
 
-bool ParseMoment(const std::string& text, RunInput* input) {
+bool ParseMoment(const std::string& text, RunRequest* request) {
   // YYYY-MM-DD HH:MM:SS
   if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
       text[16] != ':')
@@ -38,24 +38,24 @@ bool ParseMoment(const std::string& text, RunInput* input) {
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
       minute > 59 || second > 59)
     return false;
-  input->year = year;
-  input->month = month;
-  input->day = day;
-  input->hour = hour;
-  input->minute = minute;
-  input->second = second;
+  request->year = year;
+  request->month = month;
+  request->day = day;
+  request->hour = hour;
+  request->minute = minute;
+  request->second = second;
   return true;
 }
 
 bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
                        std::string* error) {
   CliArguments result;
-  result.input.year = now.year;
-  result.input.month = now.month;
-  result.input.day = now.day;
-  result.input.hour = now.hour;
-  result.input.minute = now.minute;
-  result.input.second = now.second;
+  result.request.year = now.year;
+  result.request.month = now.month;
+  result.request.day = now.day;
+  result.request.hour = now.hour;
+  result.request.minute = now.minute;
+  result.request.second = now.second;
   bool haveSource = false, haveDest = false, haveMoment = false;
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -100,10 +100,10 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
     }
     seen = true;
     if (name == "--source") {
-      result.input.sourceFolder = value;
+      result.request.sourceFolder = value;
     } else if (name == "--dest") {
-      result.input.destinationFolder = value;
-    } else if (!ParseMoment(value, &result.input)) {
+      result.request.destinationFolder = value;
+    } else if (!ParseMoment(value, &result.request)) {
       *error = "--moment must be a valid \"YYYY-MM-DD HH:MM:SS\" (GMT), not \"" + value + "\"";
       return false;
     }

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "base/date_time.h"
-#include "run/run_driver.h"
+#include "run/run_conversion.h"
 
 namespace kladr::cli {
 
 struct CliArguments {
   bool help = false;
   bool overwrite = false;
-  RunInput input;  // folders and the update moment (GMT)
+  RunRequest request;  // folders and the update moment (GMT)
 };
 
 // Parses the arguments (without the program name). On a usage error returns
@@ -21,7 +21,7 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
                        std::string* error);
 
 // "YYYY-MM-DD HH:MM:SS", a real calendar date and time of day.
-bool ParseMoment(const std::string& text, RunInput* input);
+bool ParseMoment(const std::string& text, RunRequest* request);
 
 const char* HelpText();
 

@@ -14,8 +14,9 @@
 
 #include "base/platform.h"
 #include "cli/cli_arguments.h"
-#include "cli/console_view.h"
-#include "run/run_driver.h"
+#include "cli/console.h"
+#include "cli/console_observer.h"
+#include "run/run_conversion.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ int main(int argc, char** argv) {
   // and the run stops as on a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
-  platform::UseUtf8StandardStreams();
+  cli::UseUtf8StandardStreams();
   // Arguments in UTF-8 (on Windows taken from the UTF-16 command line).
-  const std::vector<std::string> commandLine = platform::CommandLineArguments(argc, argv);
+  const std::vector<std::string> commandLine = cli::CommandLineArguments(argc, argv);
   const std::vector<std::string> args(commandLine.begin() + (commandLine.empty() ? 0 : 1), commandLine.end());
   cli::CliArguments arguments;
   std::string error;
@@ -49,8 +50,9 @@ int main(int argc, char** argv) {
     return kExitCompleted;
   }
 
-  cli::ConsoleView view(stdout, stderr, KLADR_ISATTY(stderr) != 0, arguments.overwrite);
-  const RunOutcome outcome = StartButtonClick(view, arguments.input);
+  cli::ConsoleObserver observer(stdout, stderr, KLADR_ISATTY(stderr) != 0, arguments.overwrite);
+  const RunOutcome outcome = RunConversion(arguments.request, observer);
+  observer.Finish();
   switch (outcome) {
     case RunOutcome::kCompleted: return kExitCompleted;
     case RunOutcome::kCompletedWithMismatch: return kExitMismatch;

@@ -86,12 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   CapturingSink sink;
-  kladr::DestFile file(sink);
-  file.OpenDestFile("region_00_kladr.csv");
-  file.ClearLine();
-  for (const std::string& field : fields) file.AddToLine(field);
-  file.WriteLineToDestFile();
-  const int32_t storedSize = file.CloseDestFile();
+  kladr::DataFile file(sink);
+  file.Open("region_00_kladr.csv");
+  file.StartLine();
+  for (const std::string& field : fields) file.AddField(field);
+  file.EndLine();
+  const int32_t storedSize = file.Store();
   const std::string& line = sink.stored;
   if (sink.name != "region_00_kladr.csv" || storedSize != static_cast<int32_t>(line.size()))
     Fail("stored file differs from what was built");
@@ -113,12 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same bytes read as CP866: straight to Windows-1251 as through UTF-8.
     std::string fast;
     kladr::AppendCp866CsvField(field, fast);
-    kladr::DestFile slowFile(sink);
-    slowFile.OpenDestFile("x");
-    slowFile.ClearLine();
-    slowFile.AddToLine(kladr::Cp866ToUtf8(field));
-    slowFile.WriteLineToDestFile();
-    std::string slow = slowFile.DestFileBuffer();
+    kladr::DataFile slowFile(sink);
+    slowFile.Open("x");
+    slowFile.StartLine();
+    slowFile.AddField(kladr::Cp866ToUtf8(field));
+    slowFile.EndLine();
+    std::string slow = slowFile.Bytes();
     slow.pop_back();  // LF
     if (fast != slow) Fail("CP866 fast path differs from the UTF-8 path");
   }

@@ -1,6 +1,6 @@
 // The dBase reader on arbitrary file bytes: opening either refuses the file
 // with the reader's own error or yields a table whose every record and field
-// can be read, through the raw bytes and through GetField, without reading
+// can be read, through the raw bytes and through FieldText, without reading
 // outside the record or the file.
 #include <unistd.h>
 
@@ -39,15 +39,14 @@ const fs::path& TablePath() {
   return path;
 }
 
-void CheckTable(kladr::KladrTableAccess& access, int64_t fileSize) {
-  kladr::TDbf& table = *access.KLDB();
+void CheckTable(kladr::DbfTable& table, int64_t fileSize) {
   const int64_t count = table.PhysicalRecordCount();
   if (count < 0) Fail("negative record count");
   if (count > 0 && table.HeaderLength() + count * table.RecordLength() > fileSize)
     Fail("counted records reach past the file");
-  for (const kladr::TDbfFieldDef& field : table.Fields()) {
-    if (field.FieldName.empty()) Fail("field without a name");
-    if (field.Offset < 1 || field.Size < 0 || field.Offset + field.Size > table.RecordLength())
+  for (const kladr::DbfField& field : table.Fields()) {
+    if (field.name.empty()) Fail("field without a name");
+    if (field.offset < 1 || field.size < 0 || field.offset + field.size > table.RecordLength())
       Fail("field outside the record");
   }
 
@@ -57,22 +56,22 @@ void CheckTable(kladr::KladrTableAccess& access, int64_t fileSize) {
     if (++visited > count) Fail("more records visited than counted");
     if (table.RecNo() <= last) Fail("records not visited in file order");
     last = table.RecNo();
-    for (const kladr::TDbfFieldDef& field : table.Fields()) {
+    for (const kladr::DbfField& field : table.Fields()) {
       const std::string_view bytes = table.FieldBytes(field);
-      if (bytes.size() > static_cast<size_t>(field.Size)) Fail("value longer than its field");
+      if (bytes.size() > static_cast<size_t>(field.size)) Fail("value longer than its field");
       if (bytes.find('\0') != std::string_view::npos) Fail("NUL inside a value");
-      // GetField looks the field up by name (the first one of that name) and
+      // FieldText looks the field up by name (the first one of that name) and
       // converts it; a CP866 byte becomes at most three UTF-8 bytes.
-      const std::string text = access.GetField(field.FieldName);
-      if (text.size() > 3 * static_cast<size_t>(table.LookupField(field.FieldName).Size))
+      const std::string text = kladr::FieldText(table, field.name);
+      if (text.size() > 3 * static_cast<size_t>(table.LookupField(field.name).size))
         Fail("converted value too long");
     }
   }
   // Positioning anywhere, including outside the table, is safe.
   for (int64_t n = count + 1; n >= -1; n -= (count > 64 ? count / 16 + 1 : 1)) {
     table.GoToRecord(n);
-    for (const kladr::TDbfFieldDef& field : table.Fields())
-      if (table.FieldBytes(field).size() > static_cast<size_t>(field.Size)) Fail("value longer than its field");
+    for (const kladr::DbfField& field : table.Fields())
+      if (table.FieldBytes(field).size() > static_cast<size_t>(field.size)) Fail("value longer than its field");
   }
   try {
     table.LookupField("no such field");
@@ -92,15 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string before(reinterpret_cast<const char*>(data), size);
 
-  kladr::KladrTableAccess access;
+  kladr::DbfTable table;
   try {
-    access.OpenKladrTable(path);
-  } catch (const kladr::KladrError& e) {
-    if (access.KLDB() != nullptr) Fail("table left open after a failed open");
+    table.Open(path);
+  } catch (const kladr::KladrError&) {
+    if (table.Active()) Fail("table left open after a failed open");
     return 0;
   }
-  CheckTable(access, static_cast<int64_t>(size));
-  access.CloseKladrTable();
+  CheckTable(table, static_cast<int64_t>(size));
+  table.Close();
 
   // The reader writes nothing.
   std::ifstream in(path, std::ios::binary);

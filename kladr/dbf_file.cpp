@@ -12,7 +12,7 @@ constexpr size_t kFileHeaderSize = 32;
 constexpr int64_t kBufferBytes = 512 * 1024;  // the largest window read at once
 constexpr int64_t kFirstWindowBytes = 8 * 1024;  // window after a jump; grows while reading on
 
-[[noreturn]] void ThrowInvalid() { throw KladrError("Invalid DBF file."); }
+[[noreturn]] void ThrowInvalid() { throw KladrError(ErrorKind::kTable, "Invalid DBF file."); }
 
 int U16At(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
@@ -55,19 +55,18 @@ constexpr DescriptorLayout kLayoutVII = {68, 48, 32, 32, 33, 34};
 
 }  // namespace
 
-TDbfFile::TDbfFile(const std::filesystem::path& path) : path_(path) {
+DbfFile::DbfFile(const std::filesystem::path& path) : path_(path) {
   const std::string shown = platform::PathToUtf8(path);
-  switch (file_.Open(path)) {
-    case platform::InputFile::OpenStatus::kOk: break;
-    case platform::InputFile::OpenStatus::kNotFound:
-      throw KladrError("Open: file not found: \"" + shown + "\".");
-    case platform::InputFile::OpenStatus::kFailed:
-      throw KladrError("Unable to open file \"" + shown + "\"");
+  try {
+    file_.Open(path);
+  } catch (const KladrError& e) {
+    if (e.kind() == ErrorKind::kNotFound) throw KladrError(ErrorKind::kTable, "Open: file not found: \"" + shown + "\".");
+    throw KladrError(ErrorKind::kTable, "Unable to open file \"" + shown + "\"");
   }
   ReadHeader();
 }
 
-void TDbfFile::ReadHeader() {
+void DbfFile::ReadHeader() {
   unsigned char head[kFileHeaderSize] = {};
   if (file_.Size() < static_cast<int64_t>(kFileHeaderSize) ||
       file_.ReadAt(0, head, kFileHeaderSize) < kFileHeaderSize)
@@ -96,7 +95,7 @@ void TDbfFile::ReadHeader() {
   }
 }
 
-void TDbfFile::ReadFieldDescriptors(const std::vector<unsigned char>& header) {
+void DbfFile::ReadFieldDescriptors(const std::vector<unsigned char>& header) {
   const DescriptorLayout& layout = tableLevel_ == 7 ? kLayoutVII : kLayoutIII;
   const size_t headerLength = static_cast<size_t>(headerLength_);
   const size_t maxCount = headerLength > layout.first ? (headerLength - layout.first) / layout.size : 0;
@@ -105,21 +104,21 @@ void TDbfFile::ReadFieldDescriptors(const std::vector<unsigned char>& header) {
   for (size_t i = 0; i < maxCount; ++i) {
     const unsigned char* d = header.data() + layout.first + i * layout.size;
 
-    TDbfFieldDef field;
+    DbfField field;
     const auto* nameEnd = std::find(d, d + layout.nameLength, 0);
-    for (const auto* p = d; p != nameEnd; ++p) field.FieldName += AsciiUpper(static_cast<char>(*p));
+    for (const auto* p = d; p != nameEnd; ++p) field.name += AsciiUpper(static_cast<char>(*p));
     const auto type = static_cast<unsigned char>(AsciiUpper(static_cast<char>(d[layout.typeAt])));
-    if (field.FieldName.empty() || !IsAcceptedType(type)) ThrowInvalid();
+    if (field.name.empty() || !IsAcceptedType(type)) ThrowInvalid();
 
-    field.NativeFieldType = static_cast<char>(type);
-    field.Size = d[layout.lengthAt];
-    field.Precision = d[layout.decimalsAt];
+    field.type = static_cast<char>(type);
+    field.size = d[layout.lengthAt];
+    field.precision = d[layout.decimalsAt];
     if (tableLevel_ == 25 && type == 'C') {  // long character fields keep the high byte in the decimals
-      field.Size += 256 * field.Precision;
-      field.Precision = 0;
+      field.size += 256 * field.precision;
+      field.precision = 0;
     }
-    field.Offset = static_cast<int>(offset);
-    offset += field.Size;
+    field.offset = static_cast<int>(offset);
+    offset += field.size;
     // A field reaching past the record would be read from the next record or past the file.
     if (offset > recordLength_) ThrowInvalid();
     fields_.push_back(std::move(field));
@@ -129,7 +128,7 @@ void TDbfFile::ReadFieldDescriptors(const std::vector<unsigned char>& header) {
   }
 }
 
-const char* TDbfFile::Fill(int64_t n) {
+const char* DbfFile::Fill(int64_t n) {
   const int64_t firstWindow = std::clamp<int64_t>(kFirstWindowBytes / recordLength_, 1, bufferCapacity_);
   const int64_t bufferEnd = bufferFirst_ + bufferCount_;
   // Reading on from where the window ended (or close to it) widens the window;
@@ -147,7 +146,7 @@ const char* TDbfFile::Fill(int64_t n) {
     count = static_cast<int64_t>(got) / recordLength_;
     if (count == 0) {
       bufferCount_ = 0;
-      throw KladrError("Read error in file \"" + platform::PathToUtf8(path_) + "\": unexpected end of file");
+      throw KladrError(ErrorKind::kFileAccess, "Read error in file \"" + platform::PathToUtf8(path_) + "\": unexpected end of file");
     }
   }
   bufferFirst_ = n;

@@ -1,4 +1,4 @@
-// The open table file behind TDbf: header values, field list and buffered
+// The open table file behind DbfTable: header values, field list and buffered
 // reading of record n. Internal to the reader.
 #pragma once
 
@@ -12,17 +12,17 @@
 
 namespace kladr {
 
-class TDbfFile {
+class DbfFile {
  public:
   // Opens and checks the table; throws KladrError with the reader's messages.
-  explicit TDbfFile(const std::filesystem::path& path);
+  explicit DbfFile(const std::filesystem::path& path);
 
   int TableLevel() const { return tableLevel_; }
   int LanguageDriverId() const { return languageDriverId_; }
   int HeaderLength() const { return headerLength_; }
   int RecordLength() const { return recordLength_; }
   int64_t PhysicalRecordCount() const { return physicalRecordCount_; }
-  const std::vector<TDbfFieldDef>& Fields() const { return fields_; }
+  const std::vector<DbfField>& Fields() const { return fields_; }
 
   // The bytes of physical record n (1..PhysicalRecordCount), RecordLength long.
   // Valid until the next call that has to read from the file.
@@ -44,7 +44,7 @@ class TDbfFile {
   int headerLength_ = 0;
   int recordLength_ = 0;
   int64_t physicalRecordCount_ = 0;
-  std::vector<TDbfFieldDef> fields_;
+  std::vector<DbfField> fields_;
 
   // A window of whole records: records bufferFirst_ .. bufferFirst_ + bufferCount_ - 1.
   std::unique_ptr<char[]> buffer_;
@@ -56,11 +56,11 @@ class TDbfFile {
 
 // Where the table stands: the current physical record (0 when there is none)
 // and its bytes, and whether a move ran past the last present record.
-class TDbfCursor {
+class DbfCursor {
  public:
-  int64_t PhysicalRecNo = 0;
-  const char* Record = nullptr;
-  bool Eof = true;
+  int64_t recordNumber = 0;
+  const char* record = nullptr;
+  bool atEnd = true;
 };
 
 }  // namespace kladr

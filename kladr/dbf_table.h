@@ -1,5 +1,5 @@
 // Read-only, sequential reader of dBase tables (levels 3, 4 and 25).
-// TDbf opens one table file, exposes its fields by name and walks its present
+// DbfTable opens one table file, exposes its fields by name and walks its present
 // records in file order; character fields are handed over as stored (no code
 // page conversion here).
 #pragma once
@@ -13,32 +13,34 @@
 
 namespace kladr {
 
-struct TDbfFieldDef {
-  std::string FieldName;      // upper-cased (ASCII)
-  char NativeFieldType = 0;   // type letter, upper-cased
-  int Size = 0;               // bytes in the record
-  int Precision = 0;          // decimal count
-  int Offset = 0;             // position in the record (deletion flag is byte 0)
+struct DbfField {
+  std::string name;   // upper-cased (ASCII)
+  char type = 0;      // type letter, upper-cased
+  int size = 0;       // bytes in the record
+  int precision = 0;  // decimal count
+  int offset = 0;     // position in the record (deletion flag is byte 0)
 };
 
-class TDbfFile;    // the open file: header values, field list, record reading
-class TDbfCursor;  // current physical record number
+class DbfFile;    // the open file: header values, field list, record reading
+class DbfCursor;  // current physical record number
 
-class TDbf {
+class DbfTable {
  public:
-  TDbf();
-  ~TDbf();
-  TDbf(const TDbf&) = delete;
-  TDbf& operator=(const TDbf&) = delete;
+  DbfTable();
+  // Opens `file` at once, positioned on its first present record; the table
+  // closes when it goes out of scope.
+  explicit DbfTable(const std::filesystem::path& file);
+  ~DbfTable();
+  DbfTable(const DbfTable&) = delete;
+  DbfTable& operator=(const DbfTable&) = delete;
 
-  // Settings, set before Open. The file opened is FilePath / TableName.
-  std::filesystem::path FilePath;
-  std::string TableName;
-  bool ShowDeleted = false;
+  // Records marked deleted are skipped unless shown (set before Open).
+  void SetShowDeleted(bool show) { showDeleted_ = show; }
 
-  // Errors (KladrError): "Open: file not found: \"%s\".", "Unable to open file \"%s\"",
-  // "Invalid DBF file.". After a failed Open the table is closed.
-  void Open();
+  // Errors (KladrError, kind kTable): "Open: file not found: \"%s\".",
+  // "Unable to open file \"%s\"", "Invalid DBF file.". After a failed Open the
+  // table is closed.
+  void Open(const std::filesystem::path& file);
   void Close();
   bool Active() const;
 
@@ -59,27 +61,28 @@ class TDbf {
   // range there is no current record and Eof is true. Next goes on from there.
   void GoToRecord(int64_t recNo);
 
-  const std::vector<TDbfFieldDef>& Fields() const;
+  const std::vector<DbfField>& Fields() const;
   // The first field whose name equals fieldName in ASCII upper case; throws
   // KladrError "Field not found : \"%s\"" with fieldName unchanged.
-  const TDbfFieldDef& LookupField(std::string_view fieldName) const;
+  const DbfField& LookupField(std::string_view fieldName) const;
 
   // Value of a character field on the current record: trailing blanks removed,
   // then cut at the first NUL. The view stays valid until the cursor moves.
   // Without a current record (Eof on an empty table) the value is empty.
-  std::string_view FieldBytes(const TDbfFieldDef& field) const;
-  std::string AsString(const TDbfFieldDef& field) const { return std::string(FieldBytes(field)); }
+  std::string_view FieldBytes(const DbfField& field) const;
+  std::string AsString(const DbfField& field) const { return std::string(FieldBytes(field)); }
 
  private:
   // Moves to the first present record from physical record `recNo` on; false when there is none.
   bool MoveToPresentFrom(int64_t recNo);
 
-  std::unique_ptr<TDbfFile> file_;
-  std::unique_ptr<TDbfCursor> cursor_;
+  std::unique_ptr<DbfFile> file_;
+  std::unique_ptr<DbfCursor> cursor_;
+  bool showDeleted_ = false;
   // The last name LookupField resolved, exactly as given: stages ask for the
   // same field on every record.
   mutable std::string lookupName_;
-  mutable const TDbfFieldDef* lookupField_ = nullptr;
+  mutable const DbfField* lookupField_ = nullptr;
 };
 
 }  // namespace kladr

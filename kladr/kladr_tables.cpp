@@ -56,36 +56,23 @@ bool IsNonActualRegionRecord(std::string_view code) {
 
 bool IsBelowRegionLevel(std::string_view code) { return CodePart(code, 3, 11) != kRegionLevel; }
 
-std::string GetFullType(const std::vector<TKladrSocrBaseEntry>& entries, std::string_view shortName) {
-  for (const TKladrSocrBaseEntry& entry : entries)
-    if (entry.ScName == shortName) return entry.SocrName;
+std::string FullTypeName(const std::vector<SocrBaseEntry>& entries, std::string_view shortName) {
+  for (const SocrBaseEntry& entry : entries)
+    if (entry.scName == shortName) return entry.socrName;
   return {};
 }
 
-KladrTableAccess::KladrTableAccess() = default;
-KladrTableAccess::~KladrTableAccess() = default;
-
-void KladrTableAccess::OpenKladrTable(const std::filesystem::path& fileName) {
-  kldb_.reset();
-  // Folder part: everything up to and including the last separator; the rest is the table name.
-  const std::filesystem::path::string_type& full = fileName.native();
-  const std::filesystem::path::string_type name = fileName.filename().native();
-  auto reader = std::make_unique<TDbf>();
-  reader->FilePath = std::filesystem::path(full.substr(0, full.size() - name.size()));
-  reader->TableName = platform::PathToUtf8(std::filesystem::path(name));
-  reader->Open();
-  reader->First();
-  kldb_ = std::move(reader);
+TablePaths TablePaths::InFolder(std::string_view folder) {
+  TablePaths paths;
+  for (int i = 0; i < kKladrTableCount; ++i) {
+    const auto id = static_cast<KladrTableId>(i);
+    paths[id] = platform::PathFromUtf8(std::string(folder) + platform::kPathSeparator + TableFileName(id));
+  }
+  return paths;
 }
 
-void KladrTableAccess::CloseKladrTable() {
-  if (kldb_) kldb_->Close();
-  kldb_.reset();
-}
-
-std::string KladrTableAccess::GetField(std::string_view fieldName) const {
-  if (!kldb_) throw KladrError("Field not found : \"" + std::string(fieldName) + "\"");
-  return Cp866ToUtf8(kldb_->FieldBytes(kldb_->LookupField(fieldName)));
+std::string FieldText(const DbfTable& table, std::string_view fieldName) {
+  return Cp866ToUtf8(table.FieldBytes(table.LookupField(fieldName)));
 }
 
 }  // namespace kladr

@@ -1,10 +1,9 @@
 // The classifier's table set, its fields and code structure, and the table
-// access every stage goes through (OpenKladrTable / GetField / CloseKladrTable).
+// field texts every stage reads.
 #pragma once
 
 #include <array>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,34 +27,32 @@ bool IsActualRegionRecord(std::string_view code);        // 3-13 == 11 zeros
 bool IsNonActualRegionRecord(std::string_view code);     // 3-11 == 9 zeros, 12-13 != "00"
 bool IsBelowRegionLevel(std::string_view code);          // 3-11 != 9 zeros
 
-struct TKladrSocrBaseEntry {
-  std::string Level;
-  std::string ScName;
-  std::string SocrName;
-  std::string KodTSt;
+// One object type of SOCRBASE.DBF.
+struct SocrBaseEntry {
+  std::string level;
+  std::string scName;
+  std::string socrName;
+  std::string kodTSt;
 };
 
-// SocrName of the first entry whose ScName equals shortName byte for byte; empty otherwise.
-std::string GetFullType(const std::vector<TKladrSocrBaseEntry>& entries, std::string_view shortName);
+// socrName of the first entry whose scName equals shortName byte for byte; empty otherwise.
+std::string FullTypeName(const std::vector<SocrBaseEntry>& entries, std::string_view shortName);
 
-// Holder of KLDB, the one open table. Every open gets a fresh reader.
-class KladrTableAccess {
+// The paths of the five tables of one release, by table.
+class TablePaths {
  public:
-  KladrTableAccess();
-  ~KladrTableAccess();
+  // The table files in `folder` (UTF-8, as typed: one separator is added, none removed).
+  static TablePaths InFolder(std::string_view folder);
 
-  // Opens the table at fileName (folder part / file name), positioned on the
-  // first record. Reader errors pass to the caller; afterwards no table is open.
-  void OpenKladrTable(const std::filesystem::path& fileName);
-  void CloseKladrTable();
-  TDbf* KLDB() const { return kldb_.get(); }
-
-  // Field value on the current record, CP866 converted to UTF-8. An unknown name
-  // raises "Field not found : \"%s\"".
-  std::string GetField(std::string_view fieldName) const;
+  const std::filesystem::path& operator[](KladrTableId id) const { return paths_[static_cast<size_t>(id)]; }
+  std::filesystem::path& operator[](KladrTableId id) { return paths_[static_cast<size_t>(id)]; }
 
  private:
-  std::unique_ptr<TDbf> kldb_;
+  std::array<std::filesystem::path, kKladrTableCount> paths_;
 };
+
+// Text of a field on the table's current record, CP866 converted to UTF-8. An
+// unknown name raises KladrError (kTable) "Field not found : \"%s\"".
+std::string FieldText(const DbfTable& table, std::string_view fieldName);
 
 }  // namespace kladr

@@ -40,20 +40,20 @@ void RenderCsvLine(const std::vector<std::string>& fields, std::string& out) {
   AppendCsvLine(fields.data(), fields.size(), out);
 }
 
-void DestFile::OpenDestFile(std::string fileName) {
+void DataFile::Open(std::string fileName) {
   name_ = std::move(fileName);
   buffer_.clear();
 }
 
-void DestFile::ClearLine() { fieldCount_ = 0; }
+void DataFile::StartLine() { fieldCount_ = 0; }
 
-void DestFile::AddToLine(std::string_view value) {
+void DataFile::AddField(std::string_view value) {
   if (fieldCount_ < fields_.size()) fields_[fieldCount_].assign(value);
   else fields_.emplace_back(value);
   ++fieldCount_;
 }
 
-void DestFile::WriteLineToDestFile() {
+void DataFile::EndLine() {
   // The line is rendered in UTF-8 at the end of the file and converted where it
   // stands. The quoting is decided on the UTF-8 text; the trigger characters are
   // ASCII, so the conversion afterwards cannot change it.
@@ -62,9 +62,9 @@ void DestFile::WriteLineToDestFile() {
   ConvertToWindows1251InPlace(buffer_, lineStart);
 }
 
-void DestFile::WriteTextToDestFile(std::string_view text) { AppendUtf8AsWindows1251(text, buffer_); }
+void DataFile::WriteText(std::string_view text) { AppendUtf8AsWindows1251(text, buffer_); }
 
-int32_t DestFile::CloseDestFile() {
+int32_t DataFile::Store() {
   sink_->StoreDataFile(name_, buffer_);
   return static_cast<int32_t>(buffer_.size());
 }

@@ -16,22 +16,22 @@ class DataFileSink {
   virtual void StoreDataFile(const std::string& fileName, std::string_view windows1251Bytes) = 0;
 };
 
-class DestFile {
+class DataFile {
  public:
-  explicit DestFile(DataFileSink& sink) : sink_(&sink) {}
+  explicit DataFile(DataFileSink& sink) : sink_(&sink) {}
 
-  void OpenDestFile(std::string fileName);   // new empty file; an unclosed one is discarded
-  void ClearLine();
-  void AddToLine(std::string_view value);    // UTF-8
-  void WriteLineToDestFile();                // render, convert to Windows-1251, append
-  void WriteTextToDestFile(std::string_view text);  // convert and append as is
-  int32_t CloseDestFile();                   // store in the package; returns the byte size
+  void Open(std::string fileName);   // new empty file; an unclosed one is discarded
+  void StartLine();
+  void AddField(std::string_view value);    // UTF-8
+  void EndLine();                // render, convert to Windows-1251, append
+  void WriteText(std::string_view text);  // convert and append as is
+  int32_t Store();                   // store in the package; returns the byte size
 
   // Appends bytes that are already a rendered Windows-1251 line (fast paths).
   void AppendRawBytes(std::string_view windows1251) { buffer_.append(windows1251); }
 
-  const std::string& DestFileName() const { return name_; }
-  const std::string& DestFileBuffer() const { return buffer_; }
+  const std::string& FileName() const { return name_; }
+  const std::string& Bytes() const { return buffer_; }
 
  private:
   DataFileSink* sink_;

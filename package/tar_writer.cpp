@@ -16,7 +16,7 @@ constexpr int kEndBlocks = 2;
 
 }  // namespace
 
-TTarWriter::~TTarWriter() {
+TarWriter::~TarWriter() {
   if (finished_) return;
   try {
     FinishArchive();
@@ -25,12 +25,12 @@ TTarWriter::~TTarWriter() {
   }
 }
 
-void TTarWriter::AddDirectoryEntry(const std::string& name, int64_t timeStamp, int64_t size) {
+void TarWriter::AddDirectory(const std::string& name, int64_t timeStamp, int64_t size) {
   const std::string header = BuildTarHeader(name, size, timeStamp, kDirectory);
   target_->Write(header.data(), header.size());
 }
 
-void TTarWriter::AddTextEntry(std::string_view bytes, const std::string& name, int64_t timeStamp) {
+void TarWriter::AddFile(std::string_view bytes, const std::string& name, int64_t timeStamp) {
   const std::string header =
       BuildTarHeader(name, static_cast<int64_t>(bytes.size()), timeStamp, kNormalFile);
   target_->Write(header.data(), header.size());
@@ -46,7 +46,7 @@ void TTarWriter::AddTextEntry(std::string_view bytes, const std::string& name, i
   }
 }
 
-void TTarWriter::FinishArchive() {
+void TarWriter::FinishArchive() {
   const std::array<char, kBlockSize> zero{};
   for (int i = 0; i < kEndBlocks; ++i) target_->Write(zero.data(), zero.size());
   finished_ = true;

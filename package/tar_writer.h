@@ -10,17 +10,14 @@
 
 namespace kladr {
 
-class TTarWriter {
+class TarWriter {
  public:
-  explicit TTarWriter(OutputStream& target) : target_(&target) {}
-  ~TTarWriter();  // finishes the archive unless finished (errors are swallowed there)
+  explicit TarWriter(OutputStream& target) : target_(&target) {}
+  ~TarWriter();  // finishes the archive unless finished (errors are swallowed there)
 
   // Times are Unix seconds (UTC).
-  void AddDirectoryEntry(const std::string& name, int64_t timeStamp, int64_t size = 0);
-  void AddTextEntry(std::string_view bytes, const std::string& name, int64_t timeStamp);
-  void AddStreamEntry(std::string_view bytes, const std::string& name, int64_t timeStamp) {
-    AddTextEntry(bytes, name, timeStamp);
-  }
+  void AddDirectory(const std::string& name, int64_t timeStamp, int64_t size = 0);
+  void AddFile(std::string_view bytes, const std::string& name, int64_t timeStamp);
   void FinishArchive();
   bool Finished() const { return finished_; }
 

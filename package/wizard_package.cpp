@@ -5,7 +5,6 @@
 #include "package/wizard_package.h"
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,7 +15,7 @@
 #include "kladr_settings.h"
 #include "output/cp1251.h"
 #include "package/embedded_files.h"
-#include "package/gz_file_stream.h"
+#include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
 
 namespace kladr {
@@ -79,28 +78,28 @@ std::string PhpDoubleQuotedText(std::string_view text) {
 // A template as the program ships it: the embedded bytes with the maker's site
 // name filled in.
 std::string WizardTemplate(const char* templateName) {
-  static const std::vector<TWizardSubstrings> kBuildSettings = {
+  static const std::vector<Substitution> kBuildSettings = {
       {kMakerSiteNamePlaceholder, PhpDoubleQuotedText(settings::kMakerSiteName)}};
-  return ReplaceWizardSubstrings(EmbeddedFile(templateName), kBuildSettings);
+  return Substitute(EmbeddedFile(templateName), kBuildSettings);
 }
 
-std::string PreparedTemplateText(const char* templateName, const std::vector<TWizardSubstrings>& substitutions) {
-  return ReplaceWizardSubstrings(RemoveUTF8BOM(WizardTemplate(templateName)), substitutions);
+std::string PreparedTemplateText(const char* templateName, const std::vector<Substitution>& substitutions) {
+  return Substitute(RemoveUtf8Bom(WizardTemplate(templateName)), substitutions);
 }
 
-void WriteWizardEntries(TTarWriter& tar, const std::string& rootFolder,
-                        const std::vector<TWizardSubstrings>& substitutions) {
+void WriteWizardEntries(TarWriter& tar, const std::string& rootFolder,
+                        const std::vector<Substitution>& substitutions) {
   // A Russian template is prepared once for its pair of entries.
   std::string preparedName;
   std::string preparedText;
   for (const WizardEntry& entry : kWizardEntries) {
     const std::string name = rootFolder + entry.name;
     if (entry.kind == EntryKind::kDirectory) {
-      tar.AddDirectoryEntry(name, platform::UnixNow(), 0);
+      tar.AddDirectory(name, platform::UnixNow(), 0);
       continue;
     }
     if (entry.kind == EntryKind::kPicture) {
-      tar.AddStreamEntry(EmbeddedFile(entry.templateName), name, platform::UnixNow());
+      tar.AddFile(EmbeddedFile(entry.templateName), name, platform::UnixNow());
       continue;
     }
     if (preparedName != entry.templateName) {
@@ -108,10 +107,19 @@ void WriteWizardEntries(TTarWriter& tar, const std::string& rootFolder,
       preparedName = entry.templateName;
     }
     if (entry.kind == EntryKind::kWindows1251Text) {
-      tar.AddTextEntry(Utf8ToWindows1251(preparedText), name, platform::UnixNow());
+      tar.AddFile(Utf8ToWindows1251(preparedText), name, platform::UnixNow());
     } else {
-      tar.AddTextEntry(preparedText, name, platform::UnixNow());
+      tar.AddFile(preparedText, name, platform::UnixNow());
     }
+  }
+}
+
+// Removing an unfinished file is cleaning up after another failure, which is
+// the one that gets reported.
+void RemoveIfPresent(const std::filesystem::path& path) {
+  try {
+    if (platform::FileExists(path)) platform::RemoveFile(path);
+  } catch (const KladrError&) {
   }
 }
 
@@ -147,24 +155,24 @@ void WizardPackage::SetProgressObserver(std::function<void()> observer) {
 
 bool WizardPackage::IsOpen() const { return tar_ != nullptr; }
 
-void WizardPackage::OpenWizardFile(const std::filesystem::path& packageFileName, double updateDateTime) {
+void WizardPackage::Open(const std::filesystem::path& packageFileName, double updateDateTime) {
   Abandon();  // a package left open by an earlier run is never completed
 
   std::filesystem::path tempPath = packageFileName;
   tempPath += kTemporarySuffix;
   try {
-    gz_ = std::make_unique<TGZFileStream>(tempPath, platform::PathToUtf8(packageFileName));
+    gz_ = std::make_unique<GzipFileStream>(tempPath, platform::PathToUtf8(packageFileName));
   } catch (...) {
     // The file may have been created before the header write failed.
-    if (platform::FileExists(tempPath)) platform::RemoveFile(tempPath);
+    RemoveIfPresent(tempPath);
     throw;
   }
   gz_->SetProgressObserver(observer_);
-  tar_ = std::make_unique<TTarWriter>(*gz_);
+  tar_ = std::make_unique<TarWriter>(*gz_);
   finalPath_ = packageFileName;
   tempPath_ = tempPath;
 
-  const std::vector<TWizardSubstrings> substitutions = {
+  const std::vector<Substitution> substitutions = {
       {"#KLADR_DATE_OF_UPDATE_FORMATED#", FormattedUpdateDate(updateDateTime, platform::TimeSeparator())},
       {"#KLADR_WIZARD_IDENTIFIER#", WizardIdentifierFor(updateDateTime)},
   };
@@ -179,11 +187,11 @@ void WizardPackage::OpenWizardFile(const std::filesystem::path& packageFileName,
 }
 
 void WizardPackage::StoreDataFile(const std::string& fileName, std::string_view windows1251Bytes) {
-  if (!IsOpen()) throw std::logic_error("A data file is stored while no package is open");
-  tar_->AddTextEntry(windows1251Bytes, rootFolder_ + "source/" + fileName, platform::UnixNow());
+  if (!IsOpen()) throw KladrError(ErrorKind::kInternal, "A data file is stored while no package is open");
+  tar_->AddFile(windows1251Bytes, rootFolder_ + "source/" + fileName, platform::UnixNow());
 }
 
-void WizardPackage::CloseWizardFile() {
+void WizardPackage::Complete() {
   if (!IsOpen()) return;
   try {
     // The end of the archive goes through the gzip stream before it is finished.
@@ -195,21 +203,19 @@ void WizardPackage::CloseWizardFile() {
     Abandon();
     throw;
   }
-  std::string reason;
-  const bool moved = platform::ReplaceFile(tempPath_, finalPath_, &reason);
-  const std::filesystem::path tempPath = tempPath_;
-  const std::filesystem::path finalPath = finalPath_;
-  Abandon();  // clears the state, and removes the temporary file if it could not be moved
-  if (!moved) {
-    throw KladrError("Could not rename " + platform::PathToUtf8(tempPath) + " to " +
-                     platform::PathToUtf8(finalPath) + ": " + reason + ".");
+  try {
+    platform::ReplaceFile(tempPath_, finalPath_);
+  } catch (const KladrError& e) {
+    Abandon();  // the old package stays; the new one is removed
+    throw KladrError(ErrorKind::kPackageReplace, e.what());
   }
+  Abandon();  // clears the state
 }
 
 void WizardPackage::Abandon() {
   tar_.reset();  // its last blocks go into a stream that is thrown away
   gz_.reset();   // closes the file without a trailer
-  if (!tempPath_.empty() && platform::FileExists(tempPath_)) platform::RemoveFile(tempPath_);
+  if (!tempPath_.empty()) RemoveIfPresent(tempPath_);
   finalPath_.clear();
   tempPath_.clear();
   rootFolder_.clear();

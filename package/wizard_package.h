@@ -14,13 +14,15 @@
 
 namespace kladr {
 
-struct TWizardSubstrings {
-  std::string Placeholder;
-  std::string Value;
+// One placeholder of the wizard's templates and the text that takes its place.
+struct Substitution {
+  std::string placeholder;
+  std::string value;
 };
 
-std::string ReplaceWizardSubstrings(std::string_view text, const std::vector<TWizardSubstrings>& substrings);
-std::string RemoveUTF8BOM(std::string_view text);
+// Every occurrence of each placeholder replaced, in the order given.
+std::string Substitute(std::string_view text, const std::vector<Substitution>& substitutions);
+std::string RemoveUtf8Bom(std::string_view text);
 
 // "zelvo/zkladr.update.<stamp>/", "zelvo:zkladr.update.<stamp>", "<yyyy-mm-dd hh:nn:ss> GMT".
 std::string UpdateStamp(double updateDateTime);
@@ -28,8 +30,8 @@ std::string WizardRootFolderFor(double updateDateTime);
 std::string WizardIdentifierFor(double updateDateTime);
 std::string FormattedUpdateDate(double updateDateTime, const std::string& timeSeparator);
 
-class TTarWriter;
-class TGZFileStream;
+class TarWriter;
+class GzipFileStream;
 
 class WizardPackage : public DataFileSink {
  public:
@@ -37,10 +39,13 @@ class WizardPackage : public DataFileSink {
   ~WizardPackage() override;  // abandons an unfinished package
 
   // Creates the package (temporary name) and writes the wizard entries.
-  // Throws KladrError "Could not open gzip compressed file %s." with packageFileName.
-  void OpenWizardFile(const std::filesystem::path& packageFileName, double updateDateTime);
-  // Completes the archive and moves it to the final name (replacing an older file).
-  void CloseWizardFile();
+  // Throws KladrError (kPackageWrite) "Could not open gzip compressed file %s."
+  // with packageFileName.
+  void Open(const std::filesystem::path& packageFileName, double updateDateTime);
+  // Completes the archive and moves it to the final name (replacing an older
+  // file). Throws KladrError kPackageWrite when the archive cannot be completed,
+  // kPackageReplace when it cannot take the final name; the old file then stays.
+  void Complete();
   // Closes and removes an unfinished package; nothing under the final name changes.
   void Abandon();
 
@@ -52,11 +57,11 @@ class WizardPackage : public DataFileSink {
   void SetProgressObserver(std::function<void()> observer);
 
   bool IsOpen() const;
-  const std::string& WizardRootFolder() const { return rootFolder_; }
+  const std::string& RootFolder() const { return rootFolder_; }
 
  private:
-  std::unique_ptr<TGZFileStream> gz_;
-  std::unique_ptr<TTarWriter> tar_;
+  std::unique_ptr<GzipFileStream> gz_;
+  std::unique_ptr<TarWriter> tar_;
   std::filesystem::path finalPath_;
   std::filesystem::path tempPath_;
   std::string rootFolder_;

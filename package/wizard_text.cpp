@@ -13,17 +13,17 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // One row over the whole text: non-overlapping, left to right, and the value
 // brought in is not looked at again by the same row.
-std::string ReplaceOneRow(std::string_view text, const TWizardSubstrings& row) {
-  if (row.Placeholder.empty()) return std::string(text);
+std::string ReplaceOneRow(std::string_view text, const Substitution& row) {
+  if (row.placeholder.empty()) return std::string(text);
   std::string out;
   out.reserve(text.size());
   size_t pos = 0;
   while (true) {
-    const size_t found = text.find(row.Placeholder, pos);
+    const size_t found = text.find(row.placeholder, pos);
     if (found == std::string_view::npos) break;
     out.append(text, pos, found - pos);
-    out += row.Value;
-    pos = found + row.Placeholder.size();
+    out += row.value;
+    pos = found + row.placeholder.size();
   }
   out.append(text, pos, std::string_view::npos);
   return out;
@@ -31,14 +31,14 @@ std::string ReplaceOneRow(std::string_view text, const TWizardSubstrings& row) {
 
 }  // namespace
 
-std::string ReplaceWizardSubstrings(std::string_view text, const std::vector<TWizardSubstrings>& substrings) {
+std::string Substitute(std::string_view text, const std::vector<Substitution>& substrings) {
   std::string result(text);
-  for (const TWizardSubstrings& row : substrings) result = ReplaceOneRow(result, row);
+  for (const Substitution& row : substrings) result = ReplaceOneRow(result, row);
   return result;
 }
 
-std::string RemoveUTF8BOM(std::string_view text) {
-  return ReplaceWizardSubstrings(text, {{std::string(kUtf8Bom), std::string()}});
+std::string RemoveUtf8Bom(std::string_view text) {
+  return Substitute(text, {{std::string(kUtf8Bom), std::string()}});
 }
 
 }  // namespace kladr

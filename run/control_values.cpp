@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "run/run_log.h"
 
 namespace kladr {
 namespace {
@@ -30,39 +29,34 @@ std::string ControlLine(const char* tableName, int32_t initial, int32_t saved, b
 std::string ControlValuesText(const RunCounters& c, bool* mismatch) {
   *mismatch = false;
   std::string text = "Контрольные значения:\r\n";
-  text += ControlLine("ALTNAMES.DBF", c.AltnamesInitialCount, c.AltnamesSavedCount, mismatch);
+  text += ControlLine("ALTNAMES.DBF", c.initial.altnames, c.saved.altnames, mismatch);
   text += "\r\n";
-  text += ControlLine("DOMA.DBF", c.DomaInitialCount, c.DomaSavedCount, mismatch);
+  text += ControlLine("DOMA.DBF", c.initial.doma, c.saved.doma, mismatch);
   text += "\r\n";
 
   // The counters are 32-bit; their sum is formed the same way.
-  const int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(c.KladrSavedCount) +
-                                           static_cast<uint32_t>(c.KladrOldCount));
+  const int32_t sum =
+      static_cast<int32_t>(static_cast<uint32_t>(c.saved.kladr) + static_cast<uint32_t>(c.saved.kladrOld));
   std::string kladr = ReplacePlaceholder(kKladrTemplate, "#TABLE_NAME#", "KLADR.DBF");
-  kladr = ReplacePlaceholder(kladr, "#INITIAL_COUNT#", std::to_string(c.KladrInitialCount));
-  kladr = ReplacePlaceholder(kladr, "#SAVED_COUNT#", std::to_string(c.KladrSavedCount));
-  kladr = ReplacePlaceholder(kladr, "#OLD_COUNT#", std::to_string(c.KladrOldCount));
+  kladr = ReplacePlaceholder(kladr, "#INITIAL_COUNT#", std::to_string(c.initial.kladr));
+  kladr = ReplacePlaceholder(kladr, "#SAVED_COUNT#", std::to_string(c.saved.kladr));
+  kladr = ReplacePlaceholder(kladr, "#OLD_COUNT#", std::to_string(c.saved.kladrOld));
   kladr = ReplacePlaceholder(kladr, "#SUM_COUNT#", std::to_string(sum));
-  if (c.KladrInitialCount != sum) {
+  if (c.initial.kladr != sum) {
     kladr += kMismatchMark;
     *mismatch = true;
   }
   text += kladr;
   text += "\r\n";
-  text += ControlLine("STREET.DBF", c.StreetInitialCount, c.StreetSavedCount, mismatch);
+  text += ControlLine("STREET.DBF", c.initial.street, c.saved.street, mismatch);
   return text;
 }
 
-bool LogControlValues(RunView& view, const RunCounters& counters) {
+bool LogControlValues(RunLog& log, const RunCounters& counters) {
   bool mismatch = false;
-  AddLogMessage(view, ControlValuesText(counters, &mismatch), false);
-  if (mismatch) {
-    AddLogMessage(view, "Выполнено, но с предупреждениями - контрольные значения не совпадают.", false);
-    view.SetLogColour(LogColour::kLightYellow);
-  } else {
-    AddLogMessage(view, "Все действия выполнены.", false);
-    view.SetLogColour(LogColour::kLightGreen);
-  }
+  log.Add(ControlValuesText(counters, &mismatch));
+  log.Add(mismatch ? "Выполнено, но с предупреждениями - контрольные значения не совпадают."
+                   : "Все действия выполнены.");
   return mismatch;
 }
 

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "run/run_counters.h"
-#include "run/run_view.h"
+#include "run/run_log.h"
 
 namespace kladr {
 
 // The "Контрольные значения:" text; *mismatch tells whether a line differs.
 std::string ControlValuesText(const RunCounters& counters, bool* mismatch);
 
-// Logs the control values and the completion message, and sets the colour.
-// Returns true when a control value differs.
-bool LogControlValues(RunView& view, const RunCounters& counters);
+// Logs the control values and the completion message. Returns true when a
+// control value differs.
+bool LogControlValues(RunLog& log, const RunCounters& counters);
 
 }  // namespace kladr

@@ -4,7 +4,6 @@
 
 #include "base/error.h"
 #include "base/platform.h"
-#include "run/run_log.h"
 
 namespace kladr {
 namespace {
@@ -21,57 +20,49 @@ std::string DefaultDateTimeText(double dateTime) {
   return text;
 }
 
-std::string CannotRemoveMessage(const RunState& state) {
-  return ReplacePlaceholder("не могу удалить файл #FILE_NAME#", "#FILE_NAME#",
-                            platform::PathToUtf8(state.PackageFileName));
-}
-
 }  // namespace
 
 std::string PackageFileNameFor(double updateDateTime) {
   return "zelvo-zkladr.update." + UpdateStamp(updateDateTime) + ".tar.gz";
 }
 
-PackageOpening OpenPackage(RunState& state, WizardPackage& package) {
-  const std::string fileName = PackageFileNameFor(state.UpdateDateTime);
-  state.PackageFileName = platform::PathFromUtf8(state.DestFolder + platform::kPathSeparator + fileName);
-  if (platform::FileExists(state.PackageFileName)) {
-    // The front ends take UTF-8 (the window's message box is a wide one).
-    const std::string caption = "Предупреждение";
-    const std::string text = "Файл " + fileName + " уже существует в папке назначения. Перезаписать?";
-    if (!state.view.AskOverwrite(caption, text)) return PackageOpening::kDeclined;
+std::optional<std::filesystem::path> OpenPackage(const std::string& destinationFolder, const UpdateMoment& moment,
+                                                 WizardPackage& package, RunContext& run) {
+  const std::string fileName = PackageFileNameFor(moment.dateTime);
+  const std::filesystem::path path = platform::PathFromUtf8(destinationFolder + platform::kPathSeparator + fileName);
+  if (platform::FileExists(path)) {
+    const std::string question = "Файл " + fileName + " уже существует в папке назначения. Перезаписать?";
+    if (!run.observer.ConfirmOverwrite(question)) return std::nullopt;
     // The old file stays until the new package is complete and takes its place.
   }
 
-  package.OpenWizardFile(state.PackageFileName, state.UpdateDateTime);
+  package.Open(path, moment.dateTime);
 
   std::string message = ReplacePlaceholder(
       "Создание мастера с обновлением КЛАДР, дата обновления: #DATE# GMT (timestamp: #TIMESTAMP#)", "#DATE#",
-      DefaultDateTimeText(state.UpdateDateTime));
-  message = ReplacePlaceholder(message, "#TIMESTAMP#", std::to_string(state.UpdateTimestamp));
-  AddLogMessage(state.view, message, false);
-  return PackageOpening::kOpened;
+      DefaultDateTimeText(moment.dateTime));
+  message = ReplacePlaceholder(message, "#TIMESTAMP#", std::to_string(moment.timestamp));
+  run.log.Add(message);
+  return path;
 }
 
-bool CompletePackage(RunState& state, WizardPackage& package) {
-  state.dest.OpenDestFile("log.txt");
-  state.dest.WriteTextToDestFile(state.view.LogText());
-  state.dest.CloseDestFile();
+void CompletePackage(const std::filesystem::path& packagePath, WizardPackage& package, RunContext& run) {
+  run.dataFile.Open("log.txt");
+  run.dataFile.WriteText(run.log.Text());
+  run.dataFile.Store();
 
-  const bool replacing = platform::FileExists(state.PackageFileName);
+  const bool replacing = platform::FileExists(packagePath);
   try {
-    package.CloseWizardFile();
+    package.Complete();
   } catch (const KladrError& e) {
     // The finished package could not take the place of the old one, which
     // stays as it was; the new one is removed.
-    const std::string_view what = e.what();
-    if (replacing && what.starts_with("Could not rename")) {
-      AddLogMessage(state.view, CannotRemoveMessage(state), true);
-      return false;
+    if (replacing && e.kind() == ErrorKind::kPackageReplace) {
+      throw KladrError(ErrorKind::kInput, ReplacePlaceholder("не могу удалить файл #FILE_NAME#", "#FILE_NAME#",
+                                                             platform::PathToUtf8(packagePath)));
     }
     throw;
   }
-  return true;
 }
 
 }  // namespace kladr

@@ -1,14 +1,19 @@
 // The per-region export: for every actual region its kladr, street, doma and
-// altnames files, their sizes in the region list, the saved counters and one
-// log message per region.
+// altnames files, their sizes in the region list and one log message per region.
 #pragma once
 
-#include "run/run_state.h"
+#include <vector>
+
+#include "kladr/kladr_tables.h"
+#include "run/region.h"
+#include "run/run_context.h"
+#include "run/run_counters.h"
 
 namespace kladr {
 
 // Reads each of the four tables once to group its records by region, then
-// writes every region's files from its own records, in record order.
-void ExportRegions(RunState& state);
+// writes every region's files from its own records, in record order. Fills
+// the regions' file sizes and returns the saved counts (kladrOld stays 0).
+SavedCounts ExportRegions(const TablePaths& tables, std::vector<Region>& regions, RunContext& run);
 
 }  // namespace kladr

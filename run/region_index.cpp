@@ -10,17 +10,17 @@ size_t KeyOf(std::string_view regionCode) {
 
 }  // namespace
 
-RegionRecordIndex::RegionRecordIndex(const std::vector<TKladrRegion>& regions)
+RegionRecordIndex::RegionRecordIndex(const std::vector<Region>& regions)
     : listByCode_(65536, -1) {
   regionList_.reserve(regions.size());
-  for (const TKladrRegion& region : regions) {
+  for (const Region& region : regions) {
     // An actual region's code has at least 13 characters, so its region code two.
-    if (region.RegionCode.size() != 2) {
+    if (region.regionCode.size() != 2) {
       regionList_.push_back(static_cast<int>(lists_.size()));
       lists_.emplace_back();
       continue;
     }
-    int& list = listByCode_[KeyOf(region.RegionCode)];
+    int& list = listByCode_[KeyOf(region.regionCode)];
     if (list < 0) {
       list = static_cast<int>(lists_.size());
       lists_.emplace_back();

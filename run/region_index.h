@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "kladr/kladr_tables.h"
-#include "run/kladr_region.h"
+#include "run/region.h"
 
 namespace kladr {
 
 class RegionRecordIndex {
  public:
   // Regions that share a region code share one record list.
-  explicit RegionRecordIndex(const std::vector<TKladrRegion>& regions);
+  explicit RegionRecordIndex(const std::vector<Region>& regions);
 
   // The list of a region code (characters 1-2 of a code); -1 when no actual
   // region has that code.

@@ -2,24 +2,34 @@
 // count of records of vanished regions, the region count check and the sort.
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
-#include "run/run_state.h"
+#include "run/region.h"
+#include "run/run_context.h"
 
 namespace kladr {
 
 inline constexpr size_t kMaxRegions = 200;
 
-// Two passes over KLADR.DBF; fills Regions (sorted by name), DeletedRegions
-// and KladrOldCount. False after logging the region count error.
-bool BuildRegionList(RunState& state);
+struct RegionList {
+  std::vector<Region> actual;   // sorted by name
+  std::vector<Region> deleted;  // non-actual region records, in table order
+  // Records below region level whose region has non-actual records only.
+  int32_t oldRecordCount = 0;
+};
+
+// Two passes over KLADR.DBF. Throws KladrError (kInput) "неправильное
+// количество регионов" after logging what it found.
+RegionList BuildRegionList(const std::filesystem::path& kladrTable, RunContext& run);
 
 // Byte comparison in which only ASCII a-z are taken as A-Z; the end of a text
 // counts as a byte 0. Negative, zero or positive.
 int CompareNoCaseAscii(std::string_view a, std::string_view b);
 
 // The exchange sort that fixes the order of the regions, equal names included.
-void SortRegionsByName(std::vector<TKladrRegion>& regions);
+void SortRegionsByName(std::vector<Region>& regions);
 
 }  // namespace kladr

@@ -1,23 +1,33 @@
 // The record counters of one run: counts read by the table check and counts
-// written by the stages, compared at the end of the run.
+// written by the stages, compared at the end of the run (32-bit, as the
+// control values show them).
 #pragma once
 
 #include <cstdint>
 
 namespace kladr {
 
-struct RunCounters {
-  int32_t AltnamesInitialCount = 0;
-  int32_t DomaInitialCount = 0;
-  int32_t KladrInitialCount = 0;
-  int32_t SocrbaseInitialCount = 0;
-  int32_t StreetInitialCount = 0;
+// Records of each table as the table check read them.
+struct InitialCounts {
+  int32_t altnames = 0;
+  int32_t doma = 0;
+  int32_t kladr = 0;
+  int32_t socrbase = 0;
+  int32_t street = 0;
+};
 
-  int32_t KladrOldCount = 0;
-  int32_t KladrSavedCount = 0;
-  int32_t StreetSavedCount = 0;
-  int32_t DomaSavedCount = 0;
-  int32_t AltnamesSavedCount = 0;
+// Records the stages wrote, and the KLADR records of vanished regions.
+struct SavedCounts {
+  int32_t kladr = 0;
+  int32_t street = 0;
+  int32_t doma = 0;
+  int32_t altnames = 0;
+  int32_t kladrOld = 0;
+};
+
+struct RunCounters {
+  InitialCounts initial;
+  SavedCounts saved;
 };
 
 }  // namespace kladr

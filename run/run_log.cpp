@@ -2,25 +2,17 @@
 
 namespace kladr {
 
-void ClearLogMessageDisplay(RunView& view) {
-  view.ClearLog();
-  view.SetLogColour(LogColour::kWhite);
+void RunLog::Add(std::string_view text, bool isError) {
+  const size_t start = text_.size();
+  if (isError) text_ += "Ошибка: ";
+  text_ += text;
+  const std::string_view message = std::string_view(text_).substr(start);
+  observer_.OnLogMessage(message, isError);
+  // The message ends with a line break and one empty line follows it.
+  text_ += "\r\n\r\n";
 }
 
-void AddLogMessage(RunView& view, std::string_view text, bool isError) {
-  std::string line;
-  line.reserve(text.size() + 20);
-  if (isError) line += "Ошибка: ";
-  line += text;
-  // The message ends with a line break and the display adds one more: an
-  // empty line follows every message.
-  line += "\r\n\r\n";
-  view.AppendLogText(line);
-  if (isError) view.SetLogColour(LogColour::kLightRed);
-}
-
-std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder,
-                               std::string_view value) {
+std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder, std::string_view value) {
   std::string out;
   if (placeholder.empty()) return std::string(text);
   size_t pos = 0;

@@ -1,22 +1,32 @@
-// The run log: what the log display shows and what log.txt stores.
+// The run's log: every message the run reports, kept as log.txt stores it and
+// passed on to the front end as it comes.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "run/run_view.h"
+#include "run/run_observer.h"
 
 namespace kladr {
 
-// Empties the log and turns it white: first thing of every run.
-void ClearLogMessageDisplay(RunView& view);
+class RunLog {
+ public:
+  explicit RunLog(RunObserver& observer) : observer_(observer) {}
 
-// Appends one message followed by one empty line (CR LF line ends). An error
-// gets the "Ошибка: " prefix and turns the display light red.
-void AddLogMessage(RunView& view, std::string_view text, bool isError);
+  // One message followed by an empty line (CR LF line ends). An error gets the
+  // "Ошибка: " prefix.
+  void Add(std::string_view text, bool isError = false);
+  void AddError(std::string_view text) { Add(text, true); }
+
+  // The whole log as log.txt stores it (UTF-8).
+  const std::string& Text() const { return text_; }
+
+ private:
+  RunObserver& observer_;
+  std::string text_;
+};
 
 // Replaces every occurrence of a "#NAME#" placeholder, left to right.
-std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder,
-                               std::string_view value);
+std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder, std::string_view value);
 
 }  // namespace kladr

@@ -1,11 +1,11 @@
 #include "run/source_check.h"
 
-#include <exception>
 #include <string>
+#include <vector>
 
+#include "base/error.h"
 #include "base/platform.h"
-#include "run/run_log.h"
-#include "run/table_pass_progress.h"
+#include "kladr/dbf_table.h"
 
 namespace kladr {
 namespace {
@@ -13,79 +13,66 @@ namespace {
 constexpr KladrTableId kTableOrder[] = {KladrTableId::kAltnames, KladrTableId::kDoma, KladrTableId::kKladr,
                                         KladrTableId::kSocrbase, KladrTableId::kStreet};
 
-int32_t& InitialCounter(RunCounters& counters, KladrTableId id) {
+int32_t& InitialCount(InitialCounts& counts, KladrTableId id) {
   switch (id) {
-    case KladrTableId::kAltnames: return counters.AltnamesInitialCount;
-    case KladrTableId::kDoma: return counters.DomaInitialCount;
-    case KladrTableId::kKladr: return counters.KladrInitialCount;
-    case KladrTableId::kSocrbase: return counters.SocrbaseInitialCount;
+    case KladrTableId::kAltnames: return counts.altnames;
+    case KladrTableId::kDoma: return counts.doma;
+    case KladrTableId::kKladr: return counts.kladr;
+    case KladrTableId::kSocrbase: return counts.socrbase;
     case KladrTableId::kStreet: break;
   }
-  return counters.StreetInitialCount;
+  return counts.street;
 }
 
 }  // namespace
 
-bool RunTableTests(RunState& state) {
-  bool runFailed = false;
+void TestTablesOpen(const TablePaths& tables) {
+  std::vector<std::string> failures;
   for (const KladrTableId id : kTableOrder) {
     const std::string fileName = TableFileName(id);
-    // The folder text is used as typed: one separator is added, none removed.
-    const std::filesystem::path path = platform::PathFromUtf8(state.SourceFolder + platform::kPathSeparator + fileName);
-    state.TablePath[static_cast<size_t>(id)] = path;
-    if (!platform::FileExists(path)) {
-      AddLogMessage(state.view, "не найден файл: " + fileName, true);
-      runFailed = true;
+    if (!platform::FileExists(tables[id])) {
+      failures.push_back("не найден файл: " + fileName);
       continue;
     }
     try {
-      state.tables.OpenKladrTable(path);
-      state.tables.CloseKladrTable();
-    } catch (const std::exception&) {
-      state.tables.CloseKladrTable();
-      AddLogMessage(state.view,
-                    ReplacePlaceholder("невозможно открыть файл #FILE_NAME# - возможно, нет доступа к файлу "
-                                       "или он имеет неправильный формат",
-                                       "#FILE_NAME#", fileName),
-                    true);
-      runFailed = true;
+      DbfTable table(tables[id]);
+    } catch (const KladrError&) {
+      failures.push_back(ReplacePlaceholder(
+          "невозможно открыть файл #FILE_NAME# - возможно, нет доступа к файлу или он имеет неправильный формат",
+          "#FILE_NAME#", fileName));
     }
   }
-  return !runFailed;
+  if (!failures.empty()) throw KladrError(ErrorKind::kInput, std::move(failures));
 }
 
-bool RunTableCheck(RunState& state) {
-  AddLogMessage(state.view, "Количество записей в таблицах:", false);
-  bool runFailed = false;
-  std::string counts;
+InitialCounts CheckTableContents(const TablePaths& tables, RunContext& run) {
+  run.log.Add("Количество записей в таблицах:");
+  InitialCounts counts;
+  bool failed = false;
+  std::string text;
   for (const KladrTableId id : kTableOrder) {
-    state.tables.OpenKladrTable(state.PathOf(id));
-    const int64_t recordCount = state.tables.KLDB()->PhysicalRecordCount();
-    // The counters are 32-bit, as in the control values.
-    const int32_t count = static_cast<int32_t>(recordCount);
-    InitialCounter(state.counters, id) = count;
-    if (count < 1) runFailed = true;
-    counts += TableFileName(id);
-    counts += ": ";
-    counts += std::to_string(count);
+    DbfTable table(tables[id]);
+    const int32_t count = static_cast<int32_t>(table.PhysicalRecordCount());
+    InitialCount(counts, id) = count;
+    if (count < 1) failed = true;
+    text += TableFileName(id);
+    text += ": ";
+    text += std::to_string(count);
     try {
-      for (const std::string& field : RequiredFields(id)) state.tables.GetField(field);
-    } catch (const std::exception&) {
-      counts += " (отсутствуют необходимые поля)";
-      runFailed = true;
+      for (const std::string& field : RequiredFields(id)) table.LookupField(field);
+    } catch (const KladrError&) {
+      text += " (отсутствуют необходимые поля)";
+      failed = true;
     }
-    if (id != KladrTableId::kStreet) counts += "\r\n";
-    state.tables.CloseKladrTable();
+    if (id != KladrTableId::kStreet) text += "\r\n";
   }
-  AddLogMessage(state.view, counts, false);
-  if (runFailed) {
-    AddLogMessage(state.view, "найдены пустые таблицы или в них отстутствуют необходимые поля", true);
-    return false;
-  }
-  state.view.SetProgressRange(ProgressBarId::kGlobal, 0, 10);
-  state.GlobalProgress = 0;
-  state.view.SetProgressPosition(ProgressBarId::kGlobal, 0);
-  return true;
+  run.log.Add(text);
+  if (failed)
+    throw KladrError(ErrorKind::kInput, "найдены пустые таблицы или в них отстутствуют необходимые поля");
+  run.observer.OnProgressRange(ProgressBar::kOverall, 0, 10);
+  run.overallPosition = 0;
+  run.observer.OnProgressPosition(ProgressBar::kOverall, 0);
+  return counts;
 }
 
 }  // namespace kladr

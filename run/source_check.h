@@ -2,16 +2,19 @@
 // exists, and the table check (record counts, required fields) after it.
 #pragma once
 
-#include "run/run_state.h"
+#include "kladr/kladr_tables.h"
+#include "run/run_context.h"
+#include "run/run_counters.h"
 
 namespace kladr {
 
-// Builds TablePath from SourceFolder and tries to open every table; logs one
-// error per failing table. True: go on.
-bool RunTableTests(RunState& state);
+// Tries to open every table. Throws KladrError (kInput) with one message per
+// table that is missing or cannot be opened.
+void TestTablesOpen(const TablePaths& tables);
 
-// Logs the record counts, fills the initial counters and proves that every
-// required field exists. True: go on (the global bar is then set to 0 of 10).
-bool RunTableCheck(RunState& state);
+// Logs the record counts and proves that every required field exists; returns
+// the counts. Throws KladrError (kInput) when a table is empty or lacks a field.
+// Afterwards the overall bar shows 0 of 10.
+InitialCounts CheckTableContents(const TablePaths& tables, RunContext& run);
 
 }  // namespace kladr

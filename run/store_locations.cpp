@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "run/run_log.h"
 
 namespace kladr {
 namespace {
@@ -26,32 +25,31 @@ constexpr const char* kFullLocationsMessage =
     "Создан файл для импорта страндартных местоположений интернет-магазина Битрикс с полными "
     "наименованиями типов объектов (#FILE_NAME#, #BYTES# байт)";
 
-void WriteLocationsFile(RunState& state, const char* fileName, const char* message, bool fullTypes) {
-  DestFile& dest = state.dest;
-  dest.OpenDestFile(fileName);
-  dest.ClearLine();
-  dest.AddToLine("en");
-  dest.WriteLineToDestFile();
-  dest.ClearLine();
-  for (const char* field : {"S", "en", "Russia", "ru", "Россия"}) dest.AddToLine(field);
-  dest.WriteLineToDestFile();
-  for (const TKladrRegion& region : state.Regions) {
-    const std::string type = fullTypes ? GetFullType(state.SocrBaseEntries, region.Socr) : region.Socr;
-    const std::string russianName = region.Name + " " + type;
-    dest.ClearLine();
-    dest.AddToLine("T");
-    dest.AddToLine("en");
-    dest.AddToLine(TransliterateToLatin(russianName));
-    dest.AddToLine("ru");
-    dest.AddToLine(russianName);
-    dest.WriteLineToDestFile();
-    state.view.CycleProcessMessages();
+void WriteLocationsFile(const std::vector<Region>& regions, const std::vector<SocrBaseEntry>& socrBase,
+                        RunContext& run, const char* fileName, const char* message, bool fullTypes) {
+  DataFile& dest = run.dataFile;
+  dest.Open(fileName);
+  dest.StartLine();
+  dest.AddField("en");
+  dest.EndLine();
+  dest.StartLine();
+  for (const char* field : {"S", "en", "Russia", "ru", "Россия"}) dest.AddField(field);
+  dest.EndLine();
+  for (const Region& region : regions) {
+    const std::string type = fullTypes ? FullTypeName(socrBase, region.socr) : region.socr;
+    const std::string russianName = region.name + " " + type;
+    dest.StartLine();
+    dest.AddField("T");
+    dest.AddField("en");
+    dest.AddField(TransliterateToLatin(russianName));
+    dest.AddField("ru");
+    dest.AddField(russianName);
+    dest.EndLine();
+    run.observer.Breathe();
   }
-  const int32_t bytes = dest.CloseDestFile();
-  AddLogMessage(state.view,
-                ReplacePlaceholder(ReplacePlaceholder(message, "#FILE_NAME#", fileName), "#BYTES#",
-                                   std::to_string(bytes)),
-                false);
+  const int32_t bytes = dest.Store();
+  run.log.Add(ReplacePlaceholder(ReplacePlaceholder(message, "#FILE_NAME#", fileName), "#BYTES#",
+                                 std::to_string(bytes)));
 }
 
 }  // namespace
@@ -87,12 +85,13 @@ std::string TransliterateToLatin(std::string_view text) {
   return out;
 }
 
-void WriteStoreLocations(RunState& state) {
-  WriteLocationsFile(state, "sale_standard_loc.csv", kLocationsMessage, false);
-  WriteLocationsFile(state, "sale_standard_loc_full.csv", kFullLocationsMessage, true);
+void WriteStoreLocations(const std::vector<Region>& regions, const std::vector<SocrBaseEntry>& socrBase,
+                         RunContext& run) {
+  WriteLocationsFile(regions, socrBase, run, "sale_standard_loc.csv", kLocationsMessage, false);
+  WriteLocationsFile(regions, socrBase, run, "sale_standard_loc_full.csv", kFullLocationsMessage, true);
   // The fourth and last step of the closing stages.
-  state.view.SetProgressPosition(ProgressBarId::kCurrent, 4);
-  state.view.SetProgressPosition(ProgressBarId::kGlobal, ++state.GlobalProgress);
+  run.observer.OnProgressPosition(ProgressBar::kCurrent, 4);
+  run.AdvanceOverall();
 }
 
 }  // namespace kladr

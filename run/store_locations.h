@@ -4,8 +4,11 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "run/run_state.h"
+#include "kladr/kladr_tables.h"
+#include "run/region.h"
+#include "run/run_context.h"
 
 namespace kladr {
 
@@ -14,6 +17,7 @@ namespace kladr {
 std::string TransliterateToLatin(std::string_view text);
 
 // Writes sale_standard_loc.csv and sale_standard_loc_full.csv.
-void WriteStoreLocations(RunState& state);
+void WriteStoreLocations(const std::vector<Region>& regions, const std::vector<SocrBaseEntry>& socrBase,
+                         RunContext& run);
 
 }  // namespace kladr

@@ -3,15 +3,15 @@
 #include <string>
 
 #include "kladr_settings.h"
-#include "run/run_log.h"
+#include "kladr/dbf_table.h"
 
 namespace kladr {
 namespace {
 
-void WriteOneFieldLine(DestFile& dest, const std::string& value) {
-  dest.ClearLine();
-  dest.AddToLine(value);
-  dest.WriteLineToDestFile();
+void WriteOneFieldLine(DataFile& dest, const std::string& value) {
+  dest.StartLine();
+  dest.AddField(value);
+  dest.EndLine();
 }
 
 std::string SiteLink() {
@@ -19,18 +19,18 @@ std::string SiteLink() {
   return "<a href='" + site + "'>" + site + "</a>";
 }
 
-void AdvanceCurrentBar(RunState& state, int& position) {
-  state.view.SetProgressPosition(ProgressBarId::kCurrent, ++position);
+void AdvanceCurrentBar(RunContext& run, int& position) {
+  run.observer.OnProgressPosition(ProgressBar::kCurrent, ++position);
 }
 
 std::string FileMessage(const char* text, const char* fileName, int32_t bytes) {
   return ReplacePlaceholder(ReplacePlaceholder(text, "#FILE_NAME#", fileName), "#BYTES#", std::to_string(bytes));
 }
 
-void WriteRegionsFile(RunState& state) {
-  DestFile& dest = state.dest;
-  dest.OpenDestFile("regions.csv");
-  WriteOneFieldLine(dest, std::to_string(state.UpdateTimestamp));
+int32_t WriteRegionsFile(const std::vector<Region>& regions, int32_t updateTimestamp, RunContext& run) {
+  DataFile& dest = run.dataFile;
+  dest.Open("regions.csv");
+  WriteOneFieldLine(dest, std::to_string(updateTimestamp));
   WriteOneFieldLine(dest, settings::kPackageModuleVersion);
   WriteOneFieldLine(dest,
                     "Для обновления базы данных КЛАДР необходимо обновление модуля Классификатор адресов. "
@@ -39,89 +39,91 @@ void WriteRegionsFile(RunState& state) {
   WriteOneFieldLine(dest,
                     "This database update required newer version of Address classifier module. Please go to " +
                         SiteLink());
-  for (const TKladrRegion& r : state.Regions) {
-    dest.ClearLine();
-    for (const std::string* field : {&r.RegionCode, &r.Name, &r.Socr, &r.Code, &r.Index, &r.Gninmb, &r.Uno,
-                                     &r.Ocatd, &r.Status, &r.KladrFileSize, &r.StreetFileSize, &r.DomaFileSize,
-                                     &r.AltnamesFileSize})
-      dest.AddToLine(*field);
-    dest.WriteLineToDestFile();
-    ++state.counters.KladrSavedCount;
-    state.view.CycleProcessMessages();
+  int32_t lines = 0;
+  for (const Region& r : regions) {
+    dest.StartLine();
+    for (const std::string* field : {&r.regionCode, &r.name, &r.socr, &r.code, &r.index, &r.gninmb, &r.uno,
+                                     &r.ocatd, &r.status, &r.kladrFileSize, &r.streetFileSize, &r.domaFileSize,
+                                     &r.altnamesFileSize})
+      dest.AddField(*field);
+    dest.EndLine();
+    ++lines;
+    run.observer.Breathe();
   }
-  AddLogMessage(state.view,
-                FileMessage("Создан файл со списком регионов (#FILE_NAME#, #BYTES# байт)", "regions.csv",
-                            dest.CloseDestFile()),
-                false);
+  run.log.Add(FileMessage("Создан файл со списком регионов (#FILE_NAME#, #BYTES# байт)", "regions.csv",
+                          dest.Store()));
+  return lines;
 }
 
-void WriteDeletedRegionsFile(RunState& state) {
-  DestFile& dest = state.dest;
-  dest.OpenDestFile("deleted_regions.csv");
-  for (const TKladrDeletedRegion& r : state.DeletedRegions) {
-    dest.ClearLine();
-    for (const std::string* field : {&r.RegionCode, &r.Name, &r.Socr, &r.Code, &r.Index, &r.Gninmb, &r.Uno,
-                                     &r.Ocatd, &r.Status})
-      dest.AddToLine(*field);
-    dest.WriteLineToDestFile();
-    ++state.counters.KladrSavedCount;
-    state.view.CycleProcessMessages();
+int32_t WriteDeletedRegionsFile(const std::vector<Region>& deleted, RunContext& run) {
+  DataFile& dest = run.dataFile;
+  dest.Open("deleted_regions.csv");
+  int32_t lines = 0;
+  for (const Region& r : deleted) {
+    dest.StartLine();
+    for (const std::string* field : {&r.regionCode, &r.name, &r.socr, &r.code, &r.index, &r.gninmb, &r.uno,
+                                     &r.ocatd, &r.status})
+      dest.AddField(*field);
+    dest.EndLine();
+    ++lines;
+    run.observer.Breathe();
   }
-  AddLogMessage(state.view,
-                FileMessage("Создан файл со списком неактуальных регионов (#FILE_NAME#, #BYTES# байт)",
-                            "deleted_regions.csv", dest.CloseDestFile()),
-                false);
+  run.log.Add(FileMessage("Создан файл со списком неактуальных регионов (#FILE_NAME#, #BYTES# байт)",
+                          "deleted_regions.csv", dest.Store()));
+  return lines;
 }
 
-void ReadSocrBase(RunState& state) {
-  state.SocrBaseEntries.clear();
-  state.tables.OpenKladrTable(state.PathOf(KladrTableId::kSocrbase));
-  TDbf& table = *state.tables.KLDB();
+std::vector<SocrBaseEntry> ReadSocrBase(const std::filesystem::path& socrbaseTable) {
+  std::vector<SocrBaseEntry> entries;
+  DbfTable table(socrbaseTable);
   for (table.First(); !table.Eof(); table.Next()) {
-    state.SocrBaseEntries.push_back({state.tables.GetField("level"), state.tables.GetField("scname"),
-                                     state.tables.GetField("socrname"), state.tables.GetField("kod_t_st")});
+    entries.push_back({FieldText(table, "level"), FieldText(table, "scname"), FieldText(table, "socrname"),
+                       FieldText(table, "kod_t_st")});
   }
-  state.tables.CloseKladrTable();
+  return entries;
 }
 
-void WriteSocrBaseFile(RunState& state) {
-  DestFile& dest = state.dest;
-  dest.OpenDestFile("socrbase.csv");
-  for (const TKladrSocrBaseEntry& e : state.SocrBaseEntries) {
-    dest.ClearLine();
-    dest.AddToLine(e.Level);
-    dest.AddToLine(e.ScName);
-    dest.AddToLine(e.SocrName);
-    dest.AddToLine(e.KodTSt);
-    dest.WriteLineToDestFile();
-    state.view.CycleProcessMessages();
+void WriteSocrBaseFile(const std::vector<SocrBaseEntry>& entries, RunContext& run) {
+  DataFile& dest = run.dataFile;
+  dest.Open("socrbase.csv");
+  for (const SocrBaseEntry& e : entries) {
+    dest.StartLine();
+    dest.AddField(e.level);
+    dest.AddField(e.scName);
+    dest.AddField(e.socrName);
+    dest.AddField(e.kodTSt);
+    dest.EndLine();
+    run.observer.Breathe();
   }
   std::string message = ReplacePlaceholder(
       "Создан файл сокращенных наименований типов объектов (#FILE_NAME#, #ENTRIES# записей, #BYTES# байт)",
       "#FILE_NAME#", "socrbase.csv");
-  message = ReplacePlaceholder(message, "#ENTRIES#", std::to_string(state.SocrBaseEntries.size()));
-  message = ReplacePlaceholder(message, "#BYTES#", std::to_string(dest.CloseDestFile()));
-  AddLogMessage(state.view, message, false);
+  message = ReplacePlaceholder(message, "#ENTRIES#", std::to_string(entries.size()));
+  message = ReplacePlaceholder(message, "#BYTES#", std::to_string(dest.Store()));
+  run.log.Add(message);
 }
 
 }  // namespace
 
-void WriteSummaryLists(RunState& state) {
-  state.view.SetCurrentAction("Заключительные действия");
-  state.view.SetProgressRange(ProgressBarId::kCurrent, 0, 4);
-  state.view.SetProgressPosition(ProgressBarId::kCurrent, 0);
+SummaryLists WriteSummaryLists(const std::filesystem::path& socrbaseTable, const RegionList& regions,
+                               int32_t updateTimestamp, RunContext& run) {
+  run.observer.OnCurrentAction("Заключительные действия");
+  run.observer.OnProgressRange(ProgressBar::kCurrent, 0, 4);
+  run.observer.OnProgressPosition(ProgressBar::kCurrent, 0);
   int position = 0;
+  SummaryLists lists;
 
-  WriteRegionsFile(state);
-  AdvanceCurrentBar(state, position);
+  lists.regionLinesWritten += WriteRegionsFile(regions.actual, updateTimestamp, run);
+  AdvanceCurrentBar(run, position);
 
-  if (!state.DeletedRegions.empty()) WriteDeletedRegionsFile(state);
-  AdvanceCurrentBar(state, position);
+  if (!regions.deleted.empty()) lists.regionLinesWritten += WriteDeletedRegionsFile(regions.deleted, run);
+  AdvanceCurrentBar(run, position);
 
-  ReadSocrBase(state);
-  SortSocrBaseEntries(state.SocrBaseEntries, [&] { state.view.CycleProcessMessages(); });
-  WriteSocrBaseFile(state);
-  AdvanceCurrentBar(state, position);
+  lists.socrBase = ReadSocrBase(socrbaseTable);
+  SortSocrBaseEntries(lists.socrBase, [&] { run.observer.Breathe(); });
+  WriteSocrBaseFile(lists.socrBase, run);
+  AdvanceCurrentBar(run, position);
+  return lists;
 }
 
 }  // namespace kladr

@@ -10,10 +10,10 @@
 namespace kladr {
 
 template <typename OnSwap>
-void SortSocrBaseEntries(std::vector<TKladrSocrBaseEntry>& entries, OnSwap swapped) {
+void SortSocrBaseEntries(std::vector<SocrBaseEntry>& entries, OnSwap swapped) {
   std::vector<std::string> keys;
   keys.reserve(entries.size());
-  for (const TKladrSocrBaseEntry& e : entries) keys.push_back(e.Level + e.SocrName);
+  for (const SocrBaseEntry& e : entries) keys.push_back(e.level + e.socrName);
   const size_t n = entries.size();
   for (size_t i = 0; i + 1 < n; ++i) {
     for (size_t j = i + 1; j < n; ++j) {

@@ -10,22 +10,21 @@ int ClampToInt(int64_t value) {
   return static_cast<int>(value);
 }
 
-TablePassProgress::TablePassProgress(RunView& view, int64_t recordCount)
-    : view_(view), maximum_(ClampToInt(recordCount)) {
-  view_.SetProgressRange(ProgressBarId::kCurrent, 0, maximum_);
-  view_.SetProgressPosition(ProgressBarId::kCurrent, 0);
+TablePassProgress::TablePassProgress(RunObserver& observer, int64_t recordCount)
+    : observer_(observer), maximum_(ClampToInt(recordCount)) {
+  observer_.OnProgressRange(ProgressBar::kCurrent, 0, maximum_);
+  observer_.OnProgressPosition(ProgressBar::kCurrent, 0);
 }
 
 void TablePassProgress::RecordDone() {
   ++visited_;
   if (++step_ == kProgressStep) {
     step_ = 0;
-    view_.SetProgressPosition(ProgressBarId::kCurrent, visited_);
-    view_.RepaintProgress(ProgressBarId::kCurrent);
+    observer_.OnProgressPosition(ProgressBar::kCurrent, visited_);
   }
-  view_.CycleProcessMessages();
+  observer_.Breathe();
 }
 
-void TablePassProgress::Finish() { view_.SetProgressPosition(ProgressBarId::kCurrent, maximum_); }
+void TablePassProgress::Finish() { observer_.OnProgressPosition(ProgressBar::kCurrent, maximum_); }
 
 }  // namespace kladr

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "run/run_view.h"
+#include "run/run_observer.h"
 
 namespace kladr {
 
@@ -12,14 +12,14 @@ inline constexpr int kProgressStep = 3636;
 
 class TablePassProgress {
  public:
-  TablePassProgress(RunView& view, int64_t recordCount);
+  TablePassProgress(RunObserver& observer, int64_t recordCount);
 
-  // One record done: lets the window breathe and moves the bar every 3636 records.
+  // One record done: lets the front end breathe and moves the bar every 3636 records.
   void RecordDone();
   void Finish();
 
  private:
-  RunView& view_;
+  RunObserver& observer_;
   int maximum_;
   int visited_ = 0;
   int step_ = 0;

@@ -4,20 +4,20 @@
 #include <cstdint>
 #include <optional>
 
-#include "run/run_driver.h"
+#include "run/run_conversion.h"
 
 namespace kladr {
 
 struct UpdateMoment {
-  double UpdateDateTime = 0;    // days since 1899-12-30
-  int32_t UpdateTimestamp = 0;  // Unix seconds
+  double dateTime = 0;    // days since 1899-12-30
+  int32_t timestamp = 0;  // Unix seconds
 };
 
 // The first and last moments whose Unix seconds fit a 32-bit signed integer.
 inline constexpr int64_t kFirstTimestamp = -2147483648LL;  // 1901-12-13 20:45:52
 inline constexpr int64_t kLastTimestamp = 2147483647LL;    // 2038-01-19 03:14:07
 
-// Empty when the moment lies outside the range of UpdateTimestamp.
-std::optional<UpdateMoment> ComputeUpdateMoment(const RunInput& input);
+// Empty when the moment lies outside the range of the 32-bit timestamp.
+std::optional<UpdateMoment> ComputeUpdateMoment(const RunRequest& input);
 
 }  // namespace kladr

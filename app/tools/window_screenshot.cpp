@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
     return 2;
   }
 
-  kladr::TForm1 window;
+  kladr::MainWindow window;
   window.SetOverwriteQuestion([](const QString&, const QString&) { return true; });
   window.findChild<QLineEdit*>("SourceDirectoryEdit")->setText(options.value("source"));
   window.findChild<QLineEdit*>("DestinationDirectoryEdit")->setText(options.value("dest"));

@@ -118,7 +118,7 @@ compare_runs() {
     return
   fi
   echo "$label: both ended with status $linux_status"
-  python3 "$repo/tests/windows/compare_packages.py" "$linux_dest/$package" "$windows_dest/$package" ||
+  python3 "$repo/tools/compare_packages.py" "$linux_dest/$package" "$windows_dest/$package" ||
     fail "$label: the packages differ"
   if ! diff <(grep -v '^Время выполнения: ' "$work/$label.linux.out") \
             <(grep -v '^Время выполнения: ' "$work/$label.windows.out"); then

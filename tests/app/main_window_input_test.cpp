@@ -27,7 +27,7 @@
 namespace kladr::test {
 namespace {
 
-QDateTime ProposedMoment(const TForm1& window) {
+QDateTime ProposedMoment(const MainWindow& window) {
   const QDate date = Find<DateEdit>(window, "DateDate")->Date();
   const QTime time(Find<QSpinBox>(window, "DateHour")->value(),
                    Find<QSpinBox>(window, "DateMin")->value(),
@@ -44,21 +44,21 @@ TEST(MainWindowStart, ProposesTheCurrentGmtMomentWhateverTheLocalZone) {
   ASSERT_NE(QDateTime::currentDateTime().offsetFromUtc(), 0)
       << "the local time zone must differ from GMT for this test";
   const QDateTime before = WholeSecond(QDateTime::currentDateTimeUtc());
-  TForm1 window;
+  MainWindow window;
   const QDateTime after = QDateTime::currentDateTimeUtc();
   const QDateTime proposed = ProposedMoment(window);
   EXPECT_LE(before, proposed) << proposed.toString(Qt::ISODate).toStdString();
   EXPECT_LE(proposed, after) << proposed.toString(Qt::ISODate).toStdString();
 
   // The run gets the same moment.
-  const RunInput input = window.CurrentRunInput();
+  const RunRequest input = window.CurrentRunRequest();
   EXPECT_EQ(QDateTime(QDate(input.year, input.month, input.day),
                       QTime(input.hour, input.minute, input.second), QTimeZone::utc()),
             proposed);
 }
 
 TEST(DateDate, TakesNoTypingAndShowsTheShortDate) {
-  TForm1 window;
+  MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   auto* date = Find<DateEdit>(window, "DateDate");
@@ -75,7 +75,7 @@ TEST(DateDate, TakesNoTypingAndShowsTheShortDate) {
 }
 
 TEST(DateDate, CalendarButtonSetsTheDateOnlyWhenConfirmed) {
-  TForm1 window;
+  MainWindow window;
   auto* date = Find<DateEdit>(window, "DateDate");
   date->SetDate(QDate(2010, 5, 17));
   std::vector<QDate> openedAt;
@@ -98,9 +98,9 @@ TEST(DateDate, CalendarButtonSetsTheDateOnlyWhenConfirmed) {
   QTest::keyClick(date->Field(), Qt::Key_Down, Qt::AltModifier);
   EXPECT_EQ(openedAt, (std::vector<QDate>{QDate(2010, 5, 17), QDate(2010, 5, 17), QDate(2011, 2, 3)}));
 
-  EXPECT_EQ(window.CurrentRunInput().year, 2011);
-  EXPECT_EQ(window.CurrentRunInput().month, 2);
-  EXPECT_EQ(window.CurrentRunInput().day, 3);
+  EXPECT_EQ(window.CurrentRunRequest().year, 2011);
+  EXPECT_EQ(window.CurrentRunRequest().month, 2);
+  EXPECT_EQ(window.CurrentRunRequest().day, 3);
 }
 
 TEST(DateDate, CalendarDialogHasHeadingsDayNamesAndOkCancel) {
@@ -152,7 +152,7 @@ const FolderCase kFolderCases[] = {
 TEST(FolderDialogs, OpenAtTheEditsFolderAndChangeItOnlyWhenConfirmed) {
   for (const FolderCase& c : kFolderCases) {
     SCOPED_TRACE(c.button);
-    TForm1 window;
+    MainWindow window;
     auto* edit = Find<QLineEdit>(window, c.edit);
     auto* dialog = Find<FolderSelectionDialog>(window, c.dialog);
     ASSERT_NE(dialog, nullptr);

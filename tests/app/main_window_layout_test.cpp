@@ -31,7 +31,7 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(MainWindowFrame, FixedWhiteClientAreaWithMinimiseButNoMaximise) {
-  TForm1 window;
+  MainWindow window;
   EXPECT_EQ(window.size(), QSize(718, 607));
   EXPECT_EQ(window.minimumSize(), QSize(718, 607));
   EXPECT_EQ(window.maximumSize(), QSize(718, 607));
@@ -45,7 +45,7 @@ TEST(MainWindowFrame, FixedWhiteClientAreaWithMinimiseButNoMaximise) {
 }
 
 TEST(MainWindowFrame, CentredOnTheScreen) {
-  TForm1 window;
+  MainWindow window;
   const QRect area = window.screen()->availableGeometry();
   EXPECT_LE(std::abs(window.geometry().center().x() - area.center().x()), 1);
   EXPECT_LE(std::abs(window.geometry().center().y() - area.center().y()), 1);
@@ -57,7 +57,7 @@ struct Placed {
 };
 
 TEST(MainWindowControls, FixedSizeControlsSitWherePlaced) {
-  TForm1 window;
+  MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const std::vector<Placed> cases = {
@@ -95,7 +95,7 @@ TEST(MainWindowControls, FixedSizeControlsSitWherePlaced) {
 }
 
 TEST(MainWindowControls, LabelsSizeToTheirTextAndKeepTheirAnchoredEdge) {
-  TForm1 window;
+  MainWindow window;
   // Right-anchored labels end at x = 690 whatever their text's length.
   const std::vector<Placed> right = {
       {"ProgramVersionLabel", {0, 8, 0, 0}}, {"KladrVersionLabel", {0, 24, 0, 0}},
@@ -122,7 +122,7 @@ TEST(MainWindowControls, LabelsSizeToTheirTextAndKeepTheirAnchoredEdge) {
 }
 
 TEST(MainWindowControls, TextsAtCreation) {
-  TForm1 window;
+  MainWindow window;
   const std::vector<std::pair<const char*, QString>> labels = {
       {"SourceFolderLabel", U("Путь к папке с исходными файлами КЛАДР")},
       {"DestFolderLabel", U("Путь к папке с целевыми файлами")},
@@ -151,7 +151,7 @@ TEST(MainWindowControls, TextsAtCreation) {
 }
 
 TEST(MainWindowControls, SettingsOfTheInputsAndTheLog) {
-  TForm1 window;
+  MainWindow window;
   const std::vector<std::pair<const char*, int>> spins = {
       {"DateHour", 23}, {"DateMin", 59}, {"DateSec", 59}};
   for (const auto& [name, maximum] : spins) {
@@ -181,7 +181,7 @@ TEST(MainWindowControls, SettingsOfTheInputsAndTheLog) {
 }
 
 TEST(MainWindowControls, TabOrder) {
-  TForm1 window;
+  MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   const std::vector<const char*> expected = {"StartButton", "DestinationDirectoryEdit",
@@ -214,7 +214,7 @@ class UrlCatcher : public QObject {
 };
 
 TEST(MainWindowControls, LinkLabelsOpenTheirSites) {
-  TForm1 window;
+  MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   UrlCatcher catcher;

@@ -29,23 +29,23 @@ const char* const kAlwaysEnabled[] = {"LogMessageDisplay", "GlobalProgressBar", 
                                       "CurrentProgressLabel", "GlobalProgressLabel", "LabelTime",
                                       "LclInfoUrlLabel", "CopyrightUrlLabel", "SourceFolderLabel"};
 
-TEST(EnableDisableControls, SwitchesTheInputsOnlyAndResetsTheLabelWhenEnabling) {
-  TForm1 window;
+TEST(SetInputsEnabled, SwitchesTheInputsOnlyAndResetsTheLabelWhenEnabling) {
+  MainWindow window;
   auto* label = Find<QLabel>(window, "CurrentProgressLabel");
-  window.SetCurrentAction("Создание списка регионов");
+  window.OnCurrentAction("Создание списка регионов");
 
-  window.EnableDisableControls(false);
+  window.SetInputsEnabled(false);
   for (const char* name : kInputControls) EXPECT_FALSE(Find<QWidget>(window, name)->isEnabled()) << name;
   for (const char* name : kAlwaysEnabled) EXPECT_TRUE(Find<QWidget>(window, name)->isEnabled()) << name;
   EXPECT_EQ(label->text(), QString::fromUtf8("Создание списка регионов"));
 
-  window.EnableDisableControls(true);
+  window.SetInputsEnabled(true);
   for (const char* name : kInputControls) EXPECT_TRUE(Find<QWidget>(window, name)->isEnabled()) << name;
   EXPECT_EQ(label->text(), QString::fromUtf8("Текущее действие"));
 }
 
-TEST(CycleProcessMessages, FirstServesTheQueueOnThe21stCallThenEvery20th) {
-  TForm1 window;
+TEST(Breathe, FirstServesTheQueueOnThe21stCallThenEvery20th) {
+  MainWindow window;
   int delivered = 0;
   QObject receiver;  // pending calls die with it
   auto post = [&] {
@@ -55,7 +55,7 @@ TEST(CycleProcessMessages, FirstServesTheQueueOnThe21stCallThenEvery20th) {
   // between runs, so the pattern continues past a run's end.
   post();
   for (int call = 1; call <= 101; ++call) {
-    window.CycleProcessMessages();
+    window.Breathe();
     const bool serves = call == 21 || (call > 21 && (call - 21) % 20 == 0);
     ASSERT_EQ(delivered, serves ? 1 : 0) << "call " << call;
     if (serves) {
@@ -63,21 +63,21 @@ TEST(CycleProcessMessages, FirstServesTheQueueOnThe21stCallThenEvery20th) {
       post();
     }
     if (call == 50) {
-      window.EnableDisableControls(false);
-      window.EnableDisableControls(true);
+      window.SetInputsEnabled(false);
+      window.SetInputsEnabled(true);
     }
   }
 }
 
 TEST(LogDisplay, TextReadsBackByteForByteWithCrLf) {
-  TForm1 window;
+  MainWindow window;
   const std::string first = "Ошибка: папка назначения не найдена\r\n\r\n";
   // Several lines in one message, a no-break space (CP866 0xFF) and a tab.
   const std::string second = "Контрольные значения:\r\nТаблица A:\xC2\xA0" "1\tзаписей\r\n\r\n";
-  window.AppendLogText(first);
-  window.AppendLogText(second);
+  window.OnLogMessage(first.substr(0, first.size() - 4), true);
+  window.OnLogMessage(second.substr(0, second.size() - 4), false);
   EXPECT_EQ(window.LogText(), first + second);
-  window.AppendLogText("\r\n\r\n");  // an empty message
+  window.OnLogMessage("", false);  // an empty message
   EXPECT_EQ(window.LogText(), first + second + "\r\n\r\n");
 
   window.ClearLog();
@@ -85,11 +85,11 @@ TEST(LogDisplay, TextReadsBackByteForByteWithCrLf) {
 }
 
 TEST(LogDisplay, TypedTextBecomesPartOfTheLog) {
-  TForm1 window;
+  MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   auto* display = Find<QPlainTextEdit>(window, "LogMessageDisplay");
-  window.AppendLogText("A\r\n\r\n");
+  window.OnLogMessage("A", false);
   display->setFocus();
   display->moveCursor(QTextCursor::End);
   QTest::keyClicks(display, QStringLiteral("ok"));
@@ -98,24 +98,24 @@ TEST(LogDisplay, TypedTextBecomesPartOfTheLog) {
 }
 
 TEST(LogDisplay, ScrollsToTheNewestMessage) {
-  TForm1 window;
+  MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   auto* display = Find<QPlainTextEdit>(window, "LogMessageDisplay");
-  for (int i = 0; i < 60; ++i) window.AppendLogText("Обработан регион\r\n\r\n");
+  for (int i = 0; i < 60; ++i) window.OnLogMessage("Обработан регион", false);
   QScrollBar* bar = display->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST(LogDisplay, BackgroundColours) {
-  TForm1 window;
+  MainWindow window;
   auto* display = Find<QPlainTextEdit>(window, "LogMessageDisplay");
-  const std::vector<std::pair<LogColour, QColor>> cases = {
-      {LogColour::kLightRed, QColor(255, 203, 191)},
-      {LogColour::kLightGreen, QColor(192, 255, 191)},
-      {LogColour::kLightYellow, QColor(255, 250, 191)},
-      {LogColour::kWhite, QColor(255, 255, 255)},
+  const std::vector<std::pair<MainWindow::LogColour, QColor>> cases = {
+      {MainWindow::LogColour::kLightRed, QColor(255, 203, 191)},
+      {MainWindow::LogColour::kLightGreen, QColor(192, 255, 191)},
+      {MainWindow::LogColour::kLightYellow, QColor(255, 250, 191)},
+      {MainWindow::LogColour::kWhite, QColor(255, 255, 255)},
   };
   for (const auto& [colour, rgb] : cases) {
     window.SetLogColour(colour);
@@ -128,32 +128,31 @@ TEST(LogDisplay, BackgroundColours) {
 }
 
 TEST(ProgressBars, RangeAndPositionReachTheirBars) {
-  TForm1 window;
+  MainWindow window;
   struct Case {
-    ProgressBarId id;
+    ProgressBar id;
     const char* name;
   };
-  for (const Case c : {Case{ProgressBarId::kGlobal, "GlobalProgressBar"},
-                       Case{ProgressBarId::kCurrent, "CurrentProgressBar"}}) {
+  for (const Case c : {Case{ProgressBar::kOverall, "GlobalProgressBar"},
+                       Case{ProgressBar::kCurrent, "CurrentProgressBar"}}) {
     auto* bar = Find<QProgressBar>(window, c.name);
-    window.SetProgressRange(c.id, 0, 7272);
-    window.SetProgressPosition(c.id, 3636);
-    window.RepaintProgress(c.id);
+    window.OnProgressRange(c.id, 0, 7272);
+    window.OnProgressPosition(c.id, 3636);
     EXPECT_EQ(bar->maximum(), 7272) << c.name;
     EXPECT_EQ(bar->value(), 3636) << c.name;
     // Past the end the bar stays full rather than keeping the old position.
-    window.SetProgressPosition(c.id, 9000);
+    window.OnProgressPosition(c.id, 9000);
     EXPECT_EQ(bar->value(), 7272) << c.name;
     // An empty table: an empty bar, not Qt's busy animation.
-    window.SetProgressRange(c.id, 0, 0);
-    window.SetProgressPosition(c.id, 0);
+    window.OnProgressRange(c.id, 0, 0);
+    window.OnProgressPosition(c.id, 0);
     EXPECT_GT(bar->maximum(), bar->minimum()) << c.name;
     EXPECT_EQ(bar->value(), bar->minimum()) << c.name;
   }
 }
 
-TEST(AskOverwrite, ModalWarningWithYesAndNo) {
-  TForm1 window;
+TEST(ConfirmOverwrite, ModalWarningWithYesAndNo) {
+  MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const std::string caption = "Предупреждение";
@@ -170,7 +169,7 @@ TEST(AskOverwrite, ModalWarningWithYesAndNo) {
       EXPECT_EQ(box->parentWidget(), &window);
       box->button(answer)->click();
     });
-    EXPECT_EQ(window.AskOverwrite(caption, text), answer == QMessageBox::Yes);
+    EXPECT_EQ(window.ConfirmOverwrite(text), answer == QMessageBox::Yes);
   }
 }
 

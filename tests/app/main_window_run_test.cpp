@@ -41,7 +41,7 @@ const char* const kInputControls[] = {"StartButton", "ShowSourceDialogButton",
                                       "DateMin", "DateSec"};
 
 // The enabled state of the input controls and of the log display.
-std::map<std::string, bool> EnabledStates(const TForm1& window) {
+std::map<std::string, bool> EnabledStates(const MainWindow& window) {
   std::map<std::string, bool> states;
   for (const char* name : kInputControls) states[name] = Find<QWidget>(window, name)->isEnabled();
   states["LogMessageDisplay"] = Find<QWidget>(window, "LogMessageDisplay")->isEnabled();
@@ -72,7 +72,7 @@ class WindowRun : public ::testing::Test {
     window.findChild<QSpinBox*>("DateHour")->setValue(9);
     window.findChild<QSpinBox*>("DateMin")->setValue(5);
     window.findChild<QSpinBox*>("DateSec")->setValue(0);
-    window.SetCycleObserver([this] {
+    window.SetBreatheObserver([this] {
       if (++cycles == 1) {
         statesDuringRun = EnabledStates(window);
         // An event posted now must be delivered before the run ends.
@@ -101,7 +101,7 @@ class WindowRun : public ::testing::Test {
 
   TempFolder source{"kladr-app-source"};
   TempFolder dest{"kladr-app-dest"};
-  TForm1 window;
+  MainWindow window;
   QObject receiver;
   int cycles = 0;
   bool eventDuringRun = false;
@@ -113,7 +113,7 @@ class WindowRun : public ::testing::Test {
 };
 
 TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {
-  ConsistentRelease(40).Write(source.path());
+  ExampleReleaseWithStreets(40).Write(source.path());
   ClickStart();
 
   EXPECT_EQ(statesDuringRun, kRunning);
@@ -143,11 +143,11 @@ TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {
 
 TEST_F(WindowRun, KeysPressedDuringTheRunStayOutOfTheLogAndTheFocusComesBack) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  ConsistentRelease(40).Write(source.path());
+  ExampleReleaseWithStreets(40).Write(source.path());
   auto* start = window.findChild<QPushButton*>("StartButton");
   start->setFocus();
   QString focusDuringRun = QStringLiteral("(not seen)");
-  window.SetCycleObserver([&] {
+  window.SetBreatheObserver([&] {
     if (++cycles != 1) return;
     const QWidget* focused = QApplication::focusWidget();
     focusDuringRun = focused ? focused->objectName() : QString();
@@ -165,7 +165,7 @@ TEST_F(WindowRun, KeysPressedDuringTheRunStayOutOfTheLogAndTheFocusComesBack) {
 }
 
 TEST_F(WindowRun, MismatchRunTurnsTheLogYellowAndCompletesThePackage) {
-  ReleaseFixture release = ConsistentRelease(3);
+  ReleaseFixture release = ExampleReleaseWithStreets(3);
   // A street of a region the classifier does not have is written nowhere.
   release.street.push_back({"Лесная", "ул", "99000000000000100", "", "", "", ""});
   release.Write(source.path());
@@ -187,7 +187,7 @@ TEST_F(WindowRun, MismatchRunTurnsTheLogYellowAndCompletesThePackage) {
 
 TEST_F(WindowRun, FailingRunTurnsTheLogRedAndReturnsToIdle) {
   // The tables are there, but STREET.DBF is not a dBase table.
-  ConsistentRelease(3).Write(source.path());
+  ExampleReleaseWithStreets(3).Write(source.path());
   WriteBytes(source.path() / "STREET.DBF", "not a table");
   ClickStart();
 
@@ -203,7 +203,7 @@ TEST_F(WindowRun, FailingRunTurnsTheLogRedAndReturnsToIdle) {
 TEST_F(WindowRun, MissingFoldersAreReportedInOrder) {
   window.findChild<QLineEdit*>("SourceDirectoryEdit")->setText(source.qpath() + "/absent");
   window.findChild<QLineEdit*>("DestinationDirectoryEdit")->setText(dest.qpath() + "/absent");
-  window.AppendLogText("left from the last run\r\n\r\n");
+  window.OnLogMessage("left from the last run", false);
   ClickStart();
   EXPECT_EQ(window.LogText(),
             "Ошибка: папка с исходными файлами не найдена\r\n\r\n"
@@ -213,10 +213,10 @@ TEST_F(WindowRun, MissingFoldersAreReportedInOrder) {
 }
 
 TEST_F(WindowRun, OverwriteAnsweredNoLeavesTheOldFileAndAnEmptyWhiteLog) {
-  ConsistentRelease(3).Write(source.path());
+  ExampleReleaseWithStreets(3).Write(source.path());
   WriteBytes(PackagePath(), "the package of yesterday");
-  window.AppendLogText("left from the last run\r\n\r\n");
-  window.SetLogColour(LogColour::kLightRed);
+  window.OnLogMessage("left from the last run", false);
+  window.SetLogColour(MainWindow::LogColour::kLightRed);
   overwriteAnswer = false;
   ClickStart();
 
@@ -231,7 +231,7 @@ TEST_F(WindowRun, OverwriteAnsweredNoLeavesTheOldFileAndAnEmptyWhiteLog) {
 }
 
 TEST_F(WindowRun, OverwriteAnsweredYesReplacesTheFile) {
-  ConsistentRelease(3).Write(source.path());
+  ExampleReleaseWithStreets(3).Write(source.path());
   WriteBytes(PackagePath(), "the package of yesterday");
   overwriteAnswer = true;
   ClickStart();
@@ -252,7 +252,7 @@ class GuardedRun : public ::testing::Test {
       shown.push_back(message);
       statesWhenShown = EnabledStates(window);
     });
-    window.SetCurrentAction("Создание списка регионов");
+    window.OnCurrentAction("Создание списка регионов");
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
@@ -265,7 +265,7 @@ class GuardedRun : public ::testing::Test {
               QString::fromUtf8("Текущее действие"));
   }
 
-  TForm1 window;
+  MainWindow window;
   std::vector<QString> shown;
   std::map<std::string, bool> statesWhenShown;
 };
@@ -282,8 +282,7 @@ TEST_F(GuardedRun, ErrorEscapingTheRunIsShownAndTheWindowReturnsToIdle) {
   };
   for (const Case& c : cases) {
     shown.clear();
-    window.SetRunner([&](RunView& view, const RunInput&) -> RunOutcome {
-      view.EnableDisableControls(false);
+    window.SetRunner([&](const RunRequest&, RunObserver&) -> RunOutcome {
       c.fail();
       return RunOutcome::kCompleted;
     });
@@ -305,16 +304,16 @@ TEST_F(GuardedRun, DefaultErrorDialogIsAModalErrorBox) {
     icon = box->icon();
     box->accept();
   });
-  TForm1::ShowErrorBox(&window, QStringLiteral("Could not write the package"));
+  MainWindow::ShowErrorBox(&window, QStringLiteral("Could not write the package"));
   EXPECT_EQ(text, QStringLiteral("Could not write the package"));
   EXPECT_EQ(title, QString::fromUtf8("Ошибка"));
   EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
 // A front end whose log breaks down: the run cannot even report its error.
-class BrokenLogWindow : public TForm1 {
+class BrokenLogWindow : public MainWindow {
  public:
-  void AppendLogText(std::string_view) override { throw std::runtime_error("log display gone"); }
+  void OnLogMessage(std::string_view, bool) override { throw std::runtime_error("log display gone"); }
 };
 
 TEST(WindowRunGuard, RunThatCannotReportItsEndStillLeavesTheWindowIdle) {

@@ -14,7 +14,7 @@
 #include <QWidget>
 
 #include "app/main_window.h"
-#include "tests/support/release_fixture.h"
+#include "tests/support/example_release.h"
 
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -44,10 +44,6 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Two regions, Москва г (77) with `streets` streets and Московская обл (50)
-// with one district, one house record and one code change; every record is
-// exported once, so the control values match.
-ReleaseFixture ConsistentRelease(int streets);
 
 // Runs `action` once the next modal dialog is up (the tests answer dialogs
 // through it); gives up after a few seconds.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,8 @@
 #endif
 
 #include "base/date_time.h"
+#include "base/error.h"
 #include "base/platform.h"
-#include "output/cp1251.h"
 #include "tests/support/dbf_writer.h"
 
 namespace kladr::test {
@@ -38,15 +39,40 @@ const std::string kSeparator(1, platform::kPathSeparator);
 
 void WriteWithOutputFile(const fs::path& path, const std::string& bytes) {
   OutputFile out;
-  std::string reason;
-  ASSERT_TRUE(out.Create(path, &reason)) << PathToUtf8(path) << ": " << reason;
+  out.Create(path);
   out.Write(bytes.data(), bytes.size());
   out.Close();
 }
 
+// The kind of the KladrError that `action` raises.
+template <class Action>
+std::optional<ErrorKind> KindOf(Action action) {
+  try {
+    action();
+  } catch (const KladrError& e) {
+    return e.kind();
+  }
+  return std::nullopt;
+}
+
+// The message of the KladrError that `action` raises; empty when none.
+template <class Action>
+std::string MessageOf(Action action) {
+  try {
+    action();
+  } catch (const KladrError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 std::string ReadWithInputFile(const fs::path& path) {
   InputFile in;
-  if (in.Open(path) != InputFile::OpenStatus::kOk) return "<not opened>";
+  try {
+    in.Open(path);
+  } catch (const KladrError&) {
+    return "<not opened>";
+  }
   std::string bytes(static_cast<size_t>(in.Size()), '\0');
   bytes.resize(in.ReadAt(0, bytes.data(), bytes.size()));
   return bytes;
@@ -126,7 +152,7 @@ TEST_F(PlatformFiles, BytesAreStoredAndReadUnchanged) {
   EXPECT_EQ(ReadBytes(path), bytes);
 
   InputFile in;
-  ASSERT_EQ(in.Open(path), InputFile::OpenStatus::kOk);
+  in.Open(path);
   EXPECT_EQ(in.Size(), static_cast<int64_t>(bytes.size()));
   char part[8] = {};
   EXPECT_EQ(in.ReadAt(3, part, 4), 4u);
@@ -138,16 +164,14 @@ TEST_F(PlatformFiles, BytesAreStoredAndReadUnchanged) {
 
 TEST_F(PlatformFiles, OpeningTellsMissingFromUnopenable) {
   InputFile in;
-  EXPECT_EQ(in.Open(root_ / "KLADR.DBF"), InputFile::OpenStatus::kNotFound);
-  EXPECT_EQ(in.Open(root_ / "Нет такой папки" / "KLADR.DBF"), InputFile::OpenStatus::kNotFound);
+  EXPECT_EQ(KindOf([&] { in.Open(root_ / "KLADR.DBF"); }), ErrorKind::kNotFound);
+  EXPECT_EQ(KindOf([&] { in.Open(root_ / "Нет такой папки" / "KLADR.DBF"); }), ErrorKind::kNotFound);
   fs::create_directory(root_ / "DOMA.DBF");
-  EXPECT_EQ(in.Open(root_ / "DOMA.DBF"), InputFile::OpenStatus::kFailed);
+  EXPECT_EQ(KindOf([&] { in.Open(root_ / "DOMA.DBF"); }), ErrorKind::kFileAccess);
   EXPECT_FALSE(in.IsOpen());
 
   OutputFile out;
-  std::string reason;
-  EXPECT_FALSE(out.Create(root_ / "Нет такой папки" / "package.tar.gz", &reason));
-  EXPECT_FALSE(reason.empty());
+  EXPECT_NE(MessageOf([&] { out.Create(root_ / "Нет такой папки" / "package.tar.gz"); }), "");
 }
 
 TEST_F(PlatformFiles, ReplaceAndRemove) {
@@ -155,20 +179,16 @@ TEST_F(PlatformFiles, ReplaceAndRemove) {
   const fs::path package = root_ / PathFromUtf8("пакет.tar.gz");
   WriteWithOutputFile(part, "new");
   WriteWithOutputFile(package, "old package");
-  std::string reason;
-  ASSERT_TRUE(platform::ReplaceFile(part, package, &reason)) << reason;
+  platform::ReplaceFile(part, package);
   EXPECT_EQ(ReadBytes(package), "new");
   EXPECT_FALSE(fs::exists(part));
 
-  EXPECT_FALSE(platform::ReplaceFile(part, package, &reason));
-  EXPECT_FALSE(reason.empty());
+  EXPECT_NE(MessageOf([&] { platform::ReplaceFile(part, package); }), "");
   EXPECT_EQ(ReadBytes(package), "new");
 
-  ASSERT_TRUE(platform::RemoveFile(package));
+  platform::RemoveFile(package);
   EXPECT_FALSE(fs::exists(package));
-  reason.clear();
-  EXPECT_FALSE(platform::RemoveFile(package, &reason));
-  EXPECT_FALSE(reason.empty());
+  EXPECT_NE(MessageOf([&] { platform::RemoveFile(package); }), "");
 }
 
 #ifndef _WIN32
@@ -181,9 +201,7 @@ TEST_F(PlatformFiles, CreatingDoesNotFollowAPlantedLink) {
   fs::create_symlink(victim, part);
 
   OutputFile out;
-  std::string reason;
-  EXPECT_FALSE(out.Create(part, &reason));
-  EXPECT_FALSE(reason.empty());
+  EXPECT_NE(MessageOf([&] { out.Create(part); }), "");
   EXPECT_EQ(ReadBytes(victim), "keep me");
 }
 #endif
@@ -203,7 +221,7 @@ TEST_F(PlatformFiles, OpenFilesShutOutOtherWritersOnly) {
   WriteWithOutputFile(table, "records");
   {
     InputFile in;
-    ASSERT_EQ(in.Open(table), InputFile::OpenStatus::kOk);
+    in.Open(table);
     const int reader = OpenByOther(table, _O_RDONLY);
     EXPECT_GE(reader, 0);
     if (reader >= 0) _close(reader);
@@ -216,14 +234,15 @@ TEST_F(PlatformFiles, OpenFilesShutOutOtherWritersOnly) {
 
   // A table another program holds open for writing cannot be opened.
   InputFile in;
-  EXPECT_EQ(in.Open(table), InputFile::OpenStatus::kFailed);
+  EXPECT_EQ(KindOf([&] { in.Open(table); }), ErrorKind::kFileAccess);
   if (writerAfterClose >= 0) _close(writerAfterClose);
-  EXPECT_EQ(in.Open(table), InputFile::OpenStatus::kOk);
+  in.Open(table);
+  EXPECT_TRUE(in.IsOpen());
   in.Close();
 
   const fs::path package = root_ / "package.tar.gz.part";
   OutputFile out;
-  ASSERT_TRUE(out.Create(package));
+  out.Create(package);
   out.Write("gz", 2);
   const int reader = OpenByOther(package, _O_RDONLY);
   EXPECT_GE(reader, 0);
@@ -235,50 +254,10 @@ TEST_F(PlatformFiles, OpenFilesShutOutOtherWritersOnly) {
 }
 #endif
 
-// UTF8_To_System: the active ANSI code page's bytes, characters it lacks left
-// out; unchanged where the narrow encoding is UTF-8.
-TEST(PlatformText, Utf8ToSystemFollowsTheActiveCodePage) {
-  const std::string ascii = "C:\\KLADR\\source";
-  const std::string russian = "C:\\Папка КЛАДР\\Ёлка";
-  const std::string mixed = "Файл café";
-  EXPECT_EQ(platform::Utf8ToSystem(ascii), ascii);
-  EXPECT_EQ(platform::Utf8ToSystem(""), "");
-#ifdef _WIN32
-  const UINT codePage = GetACP();
-#else
-  const unsigned codePage = 65001;
-#endif
-  SCOPED_TRACE("active code page " + std::to_string(codePage));
-  // The Wine script runs this test under several code pages and names each.
-  if (const char* expected = std::getenv("KLADR_TEST_ANSI_CODE_PAGE")) {
-    EXPECT_EQ(std::to_string(codePage), expected);
-  }
-  switch (codePage) {
-    case 65001:
-      EXPECT_EQ(platform::Utf8ToSystem(russian), russian);
-      EXPECT_EQ(platform::Utf8ToSystem(mixed), mixed);
-      break;
-    case 1251:
-      EXPECT_EQ(platform::Utf8ToSystem(russian), Utf8ToWindows1251(russian));
-      EXPECT_EQ(platform::Utf8ToSystem(mixed), "\xD4\xE0\xE9\xEB caf");  // é is not in 1251
-      break;
-    case 1252:
-      EXPECT_EQ(platform::Utf8ToSystem(russian), "C:\\ \\");
-      EXPECT_EQ(platform::Utf8ToSystem(mixed), " caf\xE9");
-      break;
-    default:
-      // No '?' stands in for a character the code page lacks.
-      EXPECT_EQ(platform::Utf8ToSystem(russian).find('?'), std::string::npos);
-      break;
-  }
-}
-
-// The clocks: UTC agrees with the Unix time, and local time differs from it by
-// a whole zone offset (a multiple of a quarter hour, at most 14 hours).
-TEST(PlatformClock, UtcAndLocalTime) {
+// The clock: UTC agrees with the Unix time.
+TEST(PlatformClock, UtcTime) {
   const int64_t before = platform::UnixNow();
   const DateTimeParts utc = platform::UtcNow();
-  const DateTimeParts local = platform::LocalNow();
   const int64_t after = platform::UnixNow();
   DateTimeParts utcSeconds = utc;
   utcSeconds.millisecond = 0;
@@ -288,12 +267,6 @@ TEST(PlatformClock, UtcAndLocalTime) {
   EXPECT_GE(utc.millisecond, 0);
   EXPECT_LT(utc.millisecond, 1000);
 
-  DateTimeParts localSeconds = local;
-  localSeconds.millisecond = 0;
-  const int64_t offset = DateTimeToUnix(EncodeDateTime(localSeconds)) - utcUnix;
-  const int64_t quarterHours = (offset + (offset >= 0 ? 450 : -450)) / 900;
-  EXPECT_LE(std::llabs(offset - quarterHours * 900), 2) << offset;
-  EXPECT_LE(std::llabs(offset), 14 * 3600 + 2) << offset;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run/example_release.h"
+#include "tests/support/example_release.h"
 #include "tests/support/dbf_writer.h"
 
 namespace kladr::test {

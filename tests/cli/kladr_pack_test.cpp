@@ -13,7 +13,7 @@
 
 #include "base/platform.h"
 #include "output/cp1251.h"
-#include "tests/run/example_release.h"
+#include "tests/support/example_release.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/fault_sandbox.h"
-#include "tests/run/example_release.h"
+#include "tests/support/run_sandbox.h"
+#include "tests/support/example_release.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/release_fixture.h"
 
@@ -246,7 +246,7 @@ std::vector<BrokenSource> Corpus() {
        Ending::kCompleted, "",
        [](const std::vector<TarEntry>& entries) {
          // The half record (the district of 50) is not there; the region stays.
-         const TarEntry* kladr = FindEntry(entries, std::string(kFaultRoot) + "source/region_50_kladr.csv");
+         const TarEntry* kladr = FindEntry(entries, std::string(kExampleRoot) + "source/region_50_kladr.csv");
          ASSERT_NE(kladr, nullptr);
          EXPECT_EQ(kladr->data, "");
        }},
@@ -254,7 +254,7 @@ std::vector<BrokenSource> Corpus() {
        ""},
       {"every SOCRBASE record deleted", PatchTable("SOCRBASE.DBF", DeleteEveryRecord), Ending::kCompleted, "",
        [](const std::vector<TarEntry>& entries) {
-         const TarEntry* socrbase = FindEntry(entries, std::string(kFaultRoot) + "source/socrbase.csv");
+         const TarEntry* socrbase = FindEntry(entries, std::string(kExampleRoot) + "source/socrbase.csv");
          ASSERT_NE(socrbase, nullptr);
          EXPECT_EQ(socrbase->data, "");
        }},
@@ -267,7 +267,7 @@ std::vector<BrokenSource> Corpus() {
                   }),
        Ending::kCompleted, "",
        [](const std::vector<TarEntry>& entries) {
-         const TarEntry* kladr = FindEntry(entries, std::string(kFaultRoot) + "source/region_77_kladr.csv");
+         const TarEntry* kladr = FindEntry(entries, std::string(kExampleRoot) + "source/region_77_kladr.csv");
          ASSERT_NE(kladr, nullptr);
          // Cut at the NUL, quoted for its separator, quote and line breaks;
          // 0xFF and 0xF0 (a non-breaking space and Ё in CP866) converted.
@@ -275,7 +275,7 @@ std::vector<BrokenSource> Corpus() {
        }},
       {"long FoxPro character field", WriteFoxProKladr, Ending::kCompleted, "",
        [](const std::vector<TarEntry>& entries) {
-         const TarEntry* kladr = FindEntry(entries, std::string(kFaultRoot) + "source/region_50_kladr.csv");
+         const TarEntry* kladr = FindEntry(entries, std::string(kExampleRoot) + "source/region_50_kladr.csv");
          ASSERT_NE(kladr, nullptr);
          EXPECT_TRUE(kladr->data.starts_with(std::string(250, 'N') + "-\xEA\xEE\xED\xE5\xF6;")) << kladr->data;
        }},
@@ -296,11 +296,11 @@ std::vector<BrokenSource> Corpus() {
 TEST(BrokenSource, EveryCaseEndsWithItsOwnMessagesAndLeavesTheSourceAsItWas) {
   for (const BrokenSource& c : Corpus()) {
     SCOPED_TRACE(c.what);
-    FaultSandbox sandbox;
+    RunSandbox sandbox;
     ExampleRelease().Write(sandbox.source);
     c.bend(sandbox.source);
     ASSERT_NO_THROW(sandbox.Run());
-    const std::string& log = sandbox.view.log;
+    const std::string& log = sandbox.observer.log;
     const std::vector<std::string> messages = sandbox.Messages();
     ASSERT_FALSE(messages.empty());
 
@@ -326,7 +326,7 @@ TEST(BrokenSource, EveryCaseEndsWithItsOwnMessagesAndLeavesTheSourceAsItWas) {
                   c.ending == Ending::kCompleted ? RunOutcome::kCompleted : RunOutcome::kCompletedWithMismatch)
             << log;
         EXPECT_EQ(log.find("Ошибка: "), std::string::npos) << log;
-        EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kFaultPackage}));
+        EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
         EXPECT_TRUE(sandbox.sourceAfter == sandbox.sourceBefore) << "the source folder changed";
         std::vector<TarEntry> entries;
         ASSERT_NO_THROW(entries = ReadTarGz(sandbox.PackagePath()));
@@ -338,10 +338,10 @@ TEST(BrokenSource, EveryCaseEndsWithItsOwnMessagesAndLeavesTheSourceAsItWas) {
 }
 
 TEST(BrokenSource, MissingSourceFolderIsNamedAndNothingIsCreated) {
-  FaultSandbox sandbox;
+  RunSandbox sandbox;
   fs::remove(sandbox.source);
   sandbox.Run();
-  EXPECT_EQ(sandbox.view.log, "Ошибка: папка с исходными файлами не найдена\r\n\r\n");
+  EXPECT_EQ(sandbox.observer.log, "Ошибка: папка с исходными файлами не найдена\r\n\r\n");
   ExpectStoppedCleanly(sandbox);
   EXPECT_FALSE(fs::exists(sandbox.source));
 }

@@ -19,8 +19,8 @@
 #endif
 
 #include "base/platform.h"
-#include "tests/faults/fault_sandbox.h"
-#include "tests/run/example_release.h"
+#include "tests/support/run_sandbox.h"
+#include "tests/support/example_release.h"
 #include "tests/support/dbf_writer.h"
 
 namespace kladr::test {
@@ -28,10 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPart = std::string(kFaultPackage) + ".part";
+const std::string kPart = std::string(kExamplePackage) + ".part";
 const char* kOldPackage = "old package";
 
-std::string CannotCreate(const FaultSandbox& sandbox) {
+std::string CannotCreate(const RunSandbox& sandbox) {
   return "Ошибка: Could not open gzip compressed file " + platform::PathToUtf8(sandbox.PackagePath()) +
          ".\r\n\r\n";
 }
@@ -47,12 +47,12 @@ TEST(DestinationFault, AFolderThatIsMissingOrAFileIsNamedAndLeftAsItIs) {
   };
   for (const auto& [what, make] : cases) {
     SCOPED_TRACE(what);
-    FaultSandbox sandbox;
+    RunSandbox sandbox;
     ExampleRelease().Write(sandbox.source);
     make(sandbox.dest);
     const bool wasFile = fs::exists(sandbox.dest);
     sandbox.Run();
-    EXPECT_EQ(sandbox.view.log, "Ошибка: папка назначения не найдена\r\n\r\n");
+    EXPECT_EQ(sandbox.observer.log, "Ошибка: папка назначения не найдена\r\n\r\n");
     ExpectStoppedCleanly(sandbox);
     if (wasFile) {
       EXPECT_EQ(ReadBytes(sandbox.dest), "not a folder");
@@ -67,17 +67,17 @@ TEST(DestinationFault, AFolderThatIsMissingOrAFileIsNamedAndLeftAsItIs) {
 TEST(DestinationFault, PackageThatCannotBeCreatedStopsTheRunAndKeepsTheOldOne) {
   for (const bool oldPackage : {false, true}) {
     SCOPED_TRACE(oldPackage ? "with an old package" : "without an old package");
-    FaultSandbox sandbox;
+    RunSandbox sandbox;
     ExampleRelease().Write(sandbox.source);
     fs::create_directory(sandbox.dest / kPart);
     std::vector<std::string> expectedFiles = {kPart};
     if (oldPackage) {
       WriteBytes(sandbox.PackagePath(), kOldPackage);
-      expectedFiles = {kFaultPackage, kPart};
-      sandbox.view.answerYes = true;
+      expectedFiles = {kExamplePackage, kPart};
+      sandbox.observer.answerYes = true;
     }
     sandbox.Run();
-    EXPECT_EQ(sandbox.view.log, CannotCreate(sandbox));
+    EXPECT_EQ(sandbox.observer.log, CannotCreate(sandbox));
     ExpectStoppedCleanly(sandbox, expectedFiles);
     if (oldPackage) {
       EXPECT_EQ(ReadBytes(sandbox.PackagePath()), kOldPackage);
@@ -110,14 +110,14 @@ bool CanBecomeNobody() {
 }
 
 TEST(DestinationFault, ReadOnlyFolder) {
-  FaultSandbox sandbox;
+  RunSandbox sandbox;
   ExampleRelease().Write(sandbox.source);
   const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
   fs::permissions(sandbox.dest, readOnly);
   const auto runAndCheck = [&] {
     sandbox.Run();
-    EXPECT_EQ(sandbox.view.log, CannotCreate(sandbox));
+    EXPECT_EQ(sandbox.observer.log, CannotCreate(sandbox));
     ExpectStoppedCleanly(sandbox);
   };
   if (geteuid() != 0) {
@@ -140,7 +140,7 @@ TEST(DestinationFault, ReadOnlyFolder) {
 
 // The package file may grow to `limit` bytes only; writes beyond fail with
 // EFBIG (the signal that would end the process instead is ignored).
-void RunWithFileSizeLimit(FaultSandbox& sandbox, rlim_t limit) {
+void RunWithFileSizeLimit(RunSandbox& sandbox, rlim_t limit) {
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit rl{limit, limit};
   if (setrlimit(RLIMIT_FSIZE, &rl) != 0) {
@@ -151,9 +151,9 @@ void RunWithFileSizeLimit(FaultSandbox& sandbox, rlim_t limit) {
 }
 
 uintmax_t CompletePackageSize() {
-  FaultSandbox sandbox;
+  RunSandbox sandbox;
   ExampleRelease().Write(sandbox.source);
-  EXPECT_EQ(sandbox.Run(), RunOutcome::kCompleted) << sandbox.view.log;
+  EXPECT_EQ(sandbox.Run(), RunOutcome::kCompleted) << sandbox.observer.log;
   return fs::file_size(sandbox.PackagePath());
 }
 
@@ -169,21 +169,21 @@ TEST(OutputWriteFault, AFailingWriteAnywhereStopsTheRunAndRemovesThePart) {
   for (const auto& c : cases) {
     for (const bool oldPackage : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.what << (oldPackage ? ", with an old package" : ""));
-      FaultSandbox sandbox;
+      RunSandbox sandbox;
       ExampleRelease().Write(sandbox.source);
       if (oldPackage) {
         WriteBytes(sandbox.PackagePath(), kOldPackage);
-        sandbox.view.answerYes = true;
+        sandbox.observer.answerYes = true;
       }
       ExpectInChild([&] {
         RunWithFileSizeLimit(sandbox, c.limit);
         const std::string expected = "Ошибка: Write error in file \"" + platform::PathToUtf8(sandbox.dest / kPart) +
                                      "\": " + std::strerror(EFBIG) + "\r\n\r\n";
-        EXPECT_TRUE(sandbox.view.log.ends_with(expected)) << sandbox.view.log;
+        EXPECT_TRUE(sandbox.observer.log.ends_with(expected)) << sandbox.observer.log;
         if (c.limit == size - 40) {
-          EXPECT_NE(sandbox.view.log.find("Время выполнения: "), std::string::npos) << sandbox.view.log;
+          EXPECT_NE(sandbox.observer.log.find("Время выполнения: "), std::string::npos) << sandbox.observer.log;
         }
-        ExpectStoppedCleanly(sandbox, oldPackage ? std::vector<std::string>{kFaultPackage}
+        ExpectStoppedCleanly(sandbox, oldPackage ? std::vector<std::string>{kExamplePackage}
                                                  : std::vector<std::string>{});
         if (oldPackage) {
           EXPECT_EQ(ReadBytes(sandbox.PackagePath()), kOldPackage);
@@ -211,16 +211,16 @@ TEST(OutputWriteFault, DestinationThatVanishesDuringTheRun) {
   };
   for (const auto& [what, change] : cases) {
     SCOPED_TRACE(what);
-    FaultSandbox sandbox;
+    RunSandbox sandbox;
     ExampleRelease().Write(sandbox.source);
-    sandbox.view.onAction = [&, change = change](std::string_view action) {
+    sandbox.observer.onAction = [&, change = change](std::string_view action) {
       if (action == "Создание списка регионов") change(sandbox.dest);
     };
     sandbox.Run();
     const std::vector<std::string> messages = sandbox.Messages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.back().starts_with("Ошибка: Could not rename ")) << sandbox.view.log;
-    EXPECT_NE(messages.back().find(kFaultPackage), std::string::npos) << messages.back();
+    EXPECT_TRUE(messages.back().starts_with("Ошибка: Could not rename ")) << sandbox.observer.log;
+    EXPECT_NE(messages.back().find(kExamplePackage), std::string::npos) << messages.back();
     ExpectStoppedCleanly(sandbox);
     if (fs::is_regular_file(sandbox.dest)) {
       EXPECT_EQ(ReadBytes(sandbox.dest), "not a folder");

@@ -23,21 +23,17 @@ class DbfOpenTest : public TempFolderTest {};
 // --- failures of Open ---------------------------------------------------------
 
 TEST_F(DbfOpenTest, MissingFileNamesTheFullPathAndCreatesNothing) {
-  TDbf table;
-  table.FilePath = dir_;
-  table.TableName = "NOPE.DBF";
+  DbfTable table;
   const std::string expected = "Open: file not found: \"" + (dir_ / "NOPE.DBF").string() + "\".";
-  EXPECT_EQ(ErrorOf([&] { table.Open(); }), expected);
+  EXPECT_EQ(ErrorOf([&] { table.Open(dir_ / "NOPE.DBF"); }), expected);
   EXPECT_FALSE(table.Active());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "NOPE.DBF"));
 }
 
 TEST_F(DbfOpenTest, PathThatCannotBeReadIsUnableToOpen) {
   std::filesystem::create_directory(dir_ / "FOLDER.DBF");
-  TDbf table;
-  table.FilePath = dir_;
-  table.TableName = "FOLDER.DBF";
-  EXPECT_EQ(ErrorOf([&] { table.Open(); }), "Unable to open file \"" + (dir_ / "FOLDER.DBF").string() + "\"");
+  DbfTable table;
+  EXPECT_EQ(ErrorOf([&] { table.Open(dir_ / "FOLDER.DBF"); }), "Unable to open file \"" + (dir_ / "FOLDER.DBF").string() + "\"");
   EXPECT_FALSE(table.Active());
 }
 
@@ -57,10 +53,8 @@ TEST_F(DbfOpenTest, ShortOrUnknownFilesAreInvalid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto path = WriteRaw("BAD.DBF", c.bytes);
-    TDbf table;
-    table.FilePath = dir_;
-    table.TableName = "BAD.DBF";
-    EXPECT_EQ(ErrorOf([&] { table.Open(); }), "Invalid DBF file.");
+    DbfTable table;
+    EXPECT_EQ(ErrorOf([&] { table.Open(dir_ / "BAD.DBF"); }), "Invalid DBF file.");
     EXPECT_FALSE(table.Active());
     EXPECT_TRUE(table.Eof());
     EXPECT_EQ(table.PhysicalRecordCount(), 0);
@@ -69,12 +63,10 @@ TEST_F(DbfOpenTest, ShortOrUnknownFilesAreInvalid) {
 
 TEST_F(DbfOpenTest, TableOpensAgainAfterAFailedOpen) {
   WriteRaw("T.DBF", "");
-  TDbf table;
-  table.FilePath = dir_;
-  table.TableName = "T.DBF";
-  EXPECT_THROW(table.Open(), KladrError);
+  DbfTable table;
+  EXPECT_THROW(table.Open(dir_ / "T.DBF"), KladrError);
   Write("T.DBF", SmallTable());
-  table.Open();
+  table.Open(dir_ / "T.DBF");
   EXPECT_TRUE(table.Active());
   EXPECT_EQ(ReadColumn(table, "name"), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
 }
@@ -82,10 +74,8 @@ TEST_F(DbfOpenTest, TableOpensAgainAfterAFailedOpen) {
 TEST_F(DbfOpenTest, FolderWithOrWithoutTrailingSeparator) {
   Write("T.DBF", SmallTable());
   for (const std::filesystem::path& folder : {dir_, dir_ / ""}) {
-    TDbf table;
-    table.FilePath = folder;
-    table.TableName = "T.DBF";
-    table.Open();
+    DbfTable table;
+    table.Open(folder / "T.DBF");
     EXPECT_EQ(table.PhysicalRecordCount(), 3);
   }
 }
@@ -154,8 +144,8 @@ TEST_F(DbfOpenTest, LevelSevenTableReadsItsLongDescriptors) {
   auto table = OpenTable(path);
   EXPECT_EQ(table->TableLevel(), 7);
   ASSERT_EQ(table->Fields().size(), 2u);
-  EXPECT_EQ(table->Fields()[0].FieldName, "A_RATHER_LONG_FIELD_NAME");
-  EXPECT_EQ(table->Fields()[1].Offset, 7);
+  EXPECT_EQ(table->Fields()[0].name, "A_RATHER_LONG_FIELD_NAME");
+  EXPECT_EQ(table->Fields()[1].offset, 7);
   EXPECT_EQ(ReadColumn(*table, "CODE"), (std::vector<std::string>{"000001", "000002"}));
 
   const auto autoIncrement = WriteRaw("T7I.DBF", BuildLevel7({{"ID", '+'}}, 4, {"0001"}));
@@ -181,7 +171,7 @@ TEST_F(DbfOpenTest, FieldNamesUpToTheFirstZeroByteInUpperCase) {
     spec.fields = {{c.stored, 'C', 3}};
     auto table = OpenTable(Write("T.DBF", spec));
     ASSERT_EQ(table->Fields().size(), 1u);
-    EXPECT_EQ(table->Fields()[0].FieldName, c.name);
+    EXPECT_EQ(table->Fields()[0].name, c.name);
   }
 }
 
@@ -195,7 +185,7 @@ TEST_F(DbfOpenTest, TypeLetters) {
     spec.records = {{{"1234", "xy"}}};
     auto table = OpenTable(Write("T.DBF", spec));
     const char upper = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 32) : letter;
-    EXPECT_EQ(table->Fields()[0].NativeFieldType, upper);
+    EXPECT_EQ(table->Fields()[0].type, upper);
     EXPECT_EQ(table->AsString(table->LookupField("F")), "1234");
   }
   for (char letter : refused) {
@@ -222,11 +212,11 @@ TEST_F(DbfOpenTest, OffsetsAreARunningSumAndStatedPositionsAreIgnored) {
   auto table = OpenTable(WriteRaw("T.DBF", bytes));
   const auto& f = table->Fields();
   ASSERT_EQ(f.size(), 3u);
-  EXPECT_EQ(f[0].Offset, 1);
-  EXPECT_EQ(f[1].Offset, 4);
-  EXPECT_EQ(f[1].Size, 7);
-  EXPECT_EQ(f[1].Precision, 2);
-  EXPECT_EQ(f[2].Offset, 11);
+  EXPECT_EQ(f[0].offset, 1);
+  EXPECT_EQ(f[1].offset, 4);
+  EXPECT_EQ(f[1].size, 7);
+  EXPECT_EQ(f[1].precision, 2);
+  EXPECT_EQ(f[2].offset, 11);
   EXPECT_EQ(table->AsString(f[1]), "1234.56");
   EXPECT_EQ(table->AsString(f[2]), "z");
 }
@@ -238,18 +228,18 @@ TEST_F(DbfOpenTest, LongCharacterFieldsOfLevel25) {
 
   spec.version = 0x30;
   auto fox = OpenTable(Write("F.DBF", spec));
-  EXPECT_EQ(fox->Fields()[0].Size, 272);
-  EXPECT_EQ(fox->Fields()[0].Precision, 0);
-  EXPECT_EQ(fox->Fields()[1].Offset, 273);
-  EXPECT_EQ(fox->Fields()[2].Precision, 2);  // the rule is for character fields only
+  EXPECT_EQ(fox->Fields()[0].size, 272);
+  EXPECT_EQ(fox->Fields()[0].precision, 0);
+  EXPECT_EQ(fox->Fields()[1].offset, 273);
+  EXPECT_EQ(fox->Fields()[2].precision, 2);  // the rule is for character fields only
   EXPECT_EQ(fox->AsString(fox->LookupField("NAME")), std::string(271, 'x') + "y");
   EXPECT_EQ(fox->AsString(fox->LookupField("CODE")), "12345");
 
   spec.version = 0x03;  // elsewhere the two bytes keep their plain meaning
   auto dbase = OpenTable(Write("D.DBF", spec));
-  EXPECT_EQ(dbase->Fields()[0].Size, 16);
-  EXPECT_EQ(dbase->Fields()[0].Precision, 1);
-  EXPECT_EQ(dbase->Fields()[1].Offset, 17);
+  EXPECT_EQ(dbase->Fields()[0].size, 16);
+  EXPECT_EQ(dbase->Fields()[0].precision, 1);
+  EXPECT_EQ(dbase->Fields()[1].offset, 17);
 }
 
 TEST_F(DbfOpenTest, DescriptorTerminatorEndsTheFieldList) {
@@ -260,7 +250,7 @@ TEST_F(DbfOpenTest, DescriptorTerminatorEndsTheFieldList) {
   bytes[32 + 64] = 0x0D;  // right after the second descriptor; the header length stays
   auto table = OpenTable(WriteRaw("T.DBF", bytes));
   ASSERT_EQ(table->Fields().size(), 2u);
-  EXPECT_EQ(table->Fields()[1].FieldName, "B");
+  EXPECT_EQ(table->Fields()[1].name, "B");
   EXPECT_EQ(table->AsString(table->Fields()[1]), "b1");
   EXPECT_EQ(ErrorOf([&] { table->LookupField("C"); }), "Field not found : \"C\"");
 }
@@ -343,14 +333,14 @@ TEST_F(DbfOpenTest, HugeRecordLengthOnASmallFileHasNoRecords) {
 // Whatever the bytes, Open either refuses the file or yields a table whose
 // every field of every record can be read within the field.
 void ExpectRefusedOrReadable(const std::filesystem::path& path) {
-  std::unique_ptr<TDbf> table;
+  std::unique_ptr<DbfTable> table;
   try {
     table = OpenTable(path);
   } catch (const KladrError&) {
     return;
   }
   // Every field inside the record, every counted record inside the file.
-  for (const auto& field : table->Fields()) ASSERT_LE(field.Offset + field.Size, table->RecordLength());
+  for (const auto& field : table->Fields()) ASSERT_LE(field.offset + field.size, table->RecordLength());
   if (table->PhysicalRecordCount() > 0) {
     ASSERT_LE(table->HeaderLength() + table->PhysicalRecordCount() * table->RecordLength(),
               static_cast<int64_t>(std::filesystem::file_size(path)));
@@ -358,11 +348,11 @@ void ExpectRefusedOrReadable(const std::filesystem::path& path) {
   int64_t visited = 0;
   for (table->First(); !table->Eof(); table->Next()) {
     ASSERT_LE(++visited, table->PhysicalRecordCount());
-    for (const auto& field : table->Fields()) ASSERT_LE(table->FieldBytes(field).size(), size_t(field.Size));
+    for (const auto& field : table->Fields()) ASSERT_LE(table->FieldBytes(field).size(), size_t(field.size));
   }
   for (int64_t n = 1; n <= table->PhysicalRecordCount(); ++n) {
     table->GoToRecord(n);
-    for (const auto& field : table->Fields()) ASSERT_LE(table->FieldBytes(field).size(), size_t(field.Size));
+    for (const auto& field : table->Fields()) ASSERT_LE(table->FieldBytes(field).size(), size_t(field.size));
   }
 }
 

@@ -57,7 +57,7 @@ TEST_F(DbfRecordsTest, TablesWithoutPresentRecordsAreAtTheirEndAtOnce) {
     auto table = OpenTable(Write("T.DBF", c.spec));
     EXPECT_EQ(table->PhysicalRecordCount(), c.count);
     EXPECT_TRUE(table->Eof());
-    const TDbfFieldDef& n = table->LookupField("N");
+    const DbfField& n = table->LookupField("N");
     EXPECT_EQ(table->AsString(n), "");
     table->Next();
     EXPECT_TRUE(table->Eof());
@@ -69,7 +69,7 @@ TEST_F(DbfRecordsTest, TablesWithoutPresentRecordsAreAtTheirEndAtOnce) {
 
 TEST_F(DbfRecordsTest, PastTheEndTheLastPresentRecordStaysCurrent) {
   auto table = OpenTable(Write("T.DBF", NumberedTable(6, {5, 6})));
-  const TDbfFieldDef& n = table->LookupField("N");
+  const DbfField& n = table->LookupField("N");
   while (!table->Eof()) table->Next();
   EXPECT_EQ(table->AsString(n), "4");
   table->Next();
@@ -100,7 +100,7 @@ TEST_F(DbfRecordsTest, CharacterValues) {
   spec.fields = {{"V", 'C', 8}, {"W", 'C', 2}};
   for (const auto& c : cases) spec.records.push_back({{c.stored, "zz"}});
   auto table = OpenTable(Write("T.DBF", spec));
-  const TDbfFieldDef& v = table->LookupField("V");
+  const DbfField& v = table->LookupField("V");
   size_t i = 0;
   for (table->First(); !table->Eof(); table->Next(), ++i) {
     SCOPED_TRACE(cases[i].what);
@@ -141,27 +141,24 @@ TEST_F(DbfRecordsTest, ReopeningForgetsTheFieldsOfTheFormerTable) {
   Write("A.DBF", first);
   Write("B.DBF", second);
 
-  TDbf table;
-  table.FilePath = dir_;
-  table.TableName = "A.DBF";
-  table.Open();
+  DbfTable table;
+  table.Open(dir_ / "A.DBF");
   EXPECT_EQ(table.AsString(table.LookupField("code")), "1111");
   table.Close();
   EXPECT_FALSE(table.Active());
   EXPECT_THROW(table.LookupField("code"), KladrError);
   table.Close();  // closing a closed table does nothing
-  table.TableName = "B.DBF";
-  table.Open();
-  EXPECT_EQ(table.LookupField("code").Offset, 1);
+  table.Open(dir_ / "B.DBF");
+  EXPECT_EQ(table.LookupField("code").offset, 1);
   EXPECT_EQ(table.AsString(table.LookupField("code")), "222");
 }
 
 TEST_F(DbfRecordsTest, FieldOfAnotherLayoutReadsNothing) {
   auto table = OpenTable(Write("T.DBF", NumberedTable(2, {})));
-  TDbfFieldDef foreign;
-  foreign.FieldName = "X";
-  foreign.Offset = 5;
-  foreign.Size = 100;
+  DbfField foreign;
+  foreign.name = "X";
+  foreign.offset = 5;
+  foreign.size = 100;
   EXPECT_EQ(table->FieldBytes(foreign), "");
 }
 
@@ -195,8 +192,8 @@ class DbfLargeTableTest : public TempFolderTest {
 
 TEST_F(DbfLargeTableTest, SequentialScanSeesEveryPresentRecordInOrder) {
   auto table = OpenTable(path_);
-  const TDbfFieldDef& n = table->LookupField("N");
-  const TDbfFieldDef& pad = table->LookupField("PAD");
+  const DbfField& n = table->LookupField("N");
+  const DbfField& pad = table->LookupField("PAD");
   std::vector<int64_t> seen;
   for (table->First(); !table->Eof(); table->Next()) {
     const int64_t number = std::stoll(table->AsString(n));
@@ -213,7 +210,7 @@ TEST_F(DbfLargeTableTest, SequentialScanSeesEveryPresentRecordInOrder) {
 
 TEST_F(DbfLargeTableTest, GoToRecordReachesAnyRecordInAnyOrder) {
   auto table = OpenTable(path_);
-  const TDbfFieldDef& n = table->LookupField("N");
+  const DbfField& n = table->LookupField("N");
   std::vector<int64_t> targets;
   for (int64_t r = 1; r <= kRecords; r += 1 + (r % 5) * (r % 5) * 40) targets.push_back(r);  // rising, uneven gaps
   targets.insert(targets.end(), {kRecords, 1, 3000, 2999, 5999, 7, 7, 4000, 1750});  // jumps both ways
@@ -238,11 +235,9 @@ TEST_F(DbfLargeTableTest, GoToRecordReachesAnyRecordInAnyOrder) {
 }
 
 TEST_F(DbfLargeTableTest, ShowDeletedVisitsEveryRecord) {
-  TDbf table;
-  table.FilePath = path_.parent_path();
-  table.TableName = path_.filename().string();
-  table.ShowDeleted = true;
-  table.Open();
+  DbfTable table;
+  table.SetShowDeleted(true);
+  table.Open(path_);
   const auto visited = VisitedRecords(table);
   ASSERT_EQ(visited.size(), size_t(kRecords));
   EXPECT_EQ(visited.back(), kRecords);

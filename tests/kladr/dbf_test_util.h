@@ -38,24 +38,22 @@ class TempFolderTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-inline std::unique_ptr<TDbf> OpenTable(const std::filesystem::path& path) {
-  auto table = std::make_unique<TDbf>();
-  table->FilePath = path.parent_path();
-  table->TableName = path.filename().string();
-  table->Open();
+inline std::unique_ptr<DbfTable> OpenTable(const std::filesystem::path& path) {
+  auto table = std::make_unique<DbfTable>();
+  table->Open(path);
   return table;
 }
 
 // The values of one field on every present record, from First to Eof.
-inline std::vector<std::string> ReadColumn(TDbf& table, const std::string& field) {
+inline std::vector<std::string> ReadColumn(DbfTable& table, const std::string& field) {
   std::vector<std::string> values;
-  const TDbfFieldDef& def = table.LookupField(field);
+  const DbfField& def = table.LookupField(field);
   for (table.First(); !table.Eof(); table.Next()) values.push_back(table.AsString(def));
   return values;
 }
 
 // The physical numbers of the records First/Next visit.
-inline std::vector<int64_t> VisitedRecords(TDbf& table) {
+inline std::vector<int64_t> VisitedRecords(DbfTable& table) {
   std::vector<int64_t> numbers;
   for (table.First(); !table.Eof(); table.Next()) numbers.push_back(table.RecNo());
   return numbers;

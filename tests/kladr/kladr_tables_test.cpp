@@ -50,17 +50,17 @@ TEST(KladrCodesTest, CodePartCountsFromOneAndStopsAtTheEnd) {
 }
 
 TEST(KladrSocrBaseTest, FullTypeOfTheFirstMatchingAbbreviation) {
-  const std::vector<TKladrSocrBaseEntry> entries = {
+  const std::vector<SocrBaseEntry> entries = {
       {"1", "г", "Город", "103"},
       {"3", "г", "город", "301"},
       {"1", "обл", "Область", "105"},
   };
-  EXPECT_EQ(GetFullType(entries, "г"), "Город");
-  EXPECT_EQ(GetFullType(entries, "обл"), "Область");
-  EXPECT_EQ(GetFullType(entries, "Г"), "");
-  EXPECT_EQ(GetFullType(entries, "г "), "");
-  EXPECT_EQ(GetFullType(entries, ""), "");
-  EXPECT_EQ(GetFullType({}, "г"), "");
+  EXPECT_EQ(FullTypeName(entries, "г"), "Город");
+  EXPECT_EQ(FullTypeName(entries, "обл"), "Область");
+  EXPECT_EQ(FullTypeName(entries, "Г"), "");
+  EXPECT_EQ(FullTypeName(entries, "г "), "");
+  EXPECT_EQ(FullTypeName(entries, ""), "");
+  EXPECT_EQ(FullTypeName({}, "г"), "");
 }
 
 TEST(KladrTableSetTest, FileNamesInProcessingOrder) {
@@ -69,7 +69,7 @@ TEST(KladrTableSetTest, FileNamesInProcessingOrder) {
   EXPECT_EQ(names, (std::vector<std::string>{"ALTNAMES.DBF", "DOMA.DBF", "KLADR.DBF", "SOCRBASE.DBF", "STREET.DBF"}));
 }
 
-class KladrTableAccessTest : public TempFolderTest {
+class FieldTextTest : public TempFolderTest {
  protected:
   // A STREET.DBF as the classifier lays it out, names stored in CP866.
   std::filesystem::path WriteStreet(bool withUno = true) {
@@ -88,75 +88,39 @@ class KladrTableAccessTest : public TempFolderTest {
     return Write("STREET.DBF", spec);
   }
 
-  KladrTableAccess access_;
 };
 
-TEST_F(KladrTableAccessTest, GetFieldGivesUtf8WithoutTrailingBlanks) {
-  access_.OpenKladrTable(WriteStreet());
-  ASSERT_NE(access_.KLDB(), nullptr);
-  EXPECT_EQ(access_.KLDB()->PhysicalRecordCount(), 3);
-  EXPECT_EQ(access_.GetField("name"), "Москва");
-  EXPECT_EQ(access_.GetField("socr"), "ул");
-  EXPECT_EQ(access_.GetField("code"), access_.GetField("CODE"));
-  EXPECT_EQ(access_.GetField("Code"), "77000000000000100");
-  EXPECT_EQ(access_.GetField("uno"), "");
-  access_.KLDB()->Next();  // the deleted record is not seen
-  EXPECT_EQ(access_.GetField("name"), "  Арбат");
-  EXPECT_EQ(access_.GetField("code"), "77000000000000300");
-  access_.KLDB()->Next();
-  EXPECT_TRUE(access_.KLDB()->Eof());
-  access_.CloseKladrTable();
-  EXPECT_EQ(access_.KLDB(), nullptr);
+TEST_F(FieldTextTest, FieldTextGivesUtf8WithoutTrailingBlanks) {
+  DbfTable table(WriteStreet());
+  EXPECT_EQ(table.PhysicalRecordCount(), 3);
+  EXPECT_EQ(FieldText(table, "name"), "Москва");
+  EXPECT_EQ(FieldText(table, "socr"), "ул");
+  EXPECT_EQ(FieldText(table, "code"), FieldText(table, "CODE"));
+  EXPECT_EQ(FieldText(table, "Code"), "77000000000000100");
+  EXPECT_EQ(FieldText(table, "uno"), "");
+  table.Next();  // the deleted record is not seen
+  EXPECT_EQ(FieldText(table, "name"), "  Арбат");
+  EXPECT_EQ(FieldText(table, "code"), "77000000000000300");
+  table.Next();
+  EXPECT_TRUE(table.Eof());
 }
 
-TEST_F(KladrTableAccessTest, MissingFieldNamesTheFieldAsAsked) {
-  access_.OpenKladrTable(WriteStreet(/*withUno=*/false));
-  EXPECT_EQ(ErrorOf([&] { access_.GetField("uno"); }), "Field not found : \"uno\"");
-  EXPECT_EQ(access_.GetField("ocatd"), "45286555000");  // the table stays usable
-  access_.CloseKladrTable();
-  EXPECT_EQ(ErrorOf([&] { access_.GetField("code"); }), "Field not found : \"code\"");
+TEST_F(FieldTextTest, MissingFieldNamesTheFieldAsAsked) {
+  DbfTable table(WriteStreet(/*withUno=*/false));
+  EXPECT_EQ(ErrorOf([&] { FieldText(table, "uno"); }), "Field not found : \"uno\"");
+  EXPECT_EQ(FieldText(table, "ocatd"), "45286555000");  // the table stays usable
+  table.Close();
+  EXPECT_EQ(ErrorOf([&] { FieldText(table, "code"); }), "Field not found : \"code\"");
 }
 
-TEST_F(KladrTableAccessTest, FailedOpenLeavesNoTableOpen) {
-  access_.OpenKladrTable(WriteStreet());
+TEST_F(FieldTextTest, FailedOpenLeavesNoTableOpen) {
+  DbfTable table(WriteStreet());
   const auto missing = dir_ / "KLADR.DBF";
-  EXPECT_EQ(ErrorOf([&] { access_.OpenKladrTable(missing); }),
-            "Open: file not found: \"" + missing.string() + "\".");
-  EXPECT_EQ(access_.KLDB(), nullptr);
+  EXPECT_EQ(ErrorOf([&] { table.Open(missing); }), "Open: file not found: \"" + missing.string() + "\".");
+  EXPECT_FALSE(table.Active());
 
   WriteRaw("DOMA.DBF", "not a table");
-  EXPECT_EQ(ErrorOf([&] { access_.OpenKladrTable(dir_ / "DOMA.DBF"); }), "Invalid DBF file.");
-  EXPECT_EQ(access_.KLDB(), nullptr);
-}
-
-TEST_F(KladrTableAccessTest, PathSplitsIntoFolderAndTableName) {
-  access_.OpenKladrTable(WriteStreet());
-  const TDbf* reader = access_.KLDB();
-  EXPECT_EQ(reader->TableName, "STREET.DBF");
-  EXPECT_EQ((reader->FilePath / reader->TableName), dir_ / "STREET.DBF");
-  EXPECT_EQ(reader->FilePath.string().back(), std::filesystem::path::preferred_separator);
-}
-
-TEST_F(KladrTableAccessTest, EveryOpenGetsAFreshReader) {
-  DbfTableSpec other;
-  other.fields = {{"CODE", 'C', 2}, {"NAME", 'C', 5}};
-  other.records = {{{"50", "X"}}};
-  const auto otherPath = Write("ALTNAMES.DBF", other);
-  const auto street = WriteStreet();
-
-  access_.OpenKladrTable(street);
-  EXPECT_EQ(access_.GetField("code"), "77000000000000100");
-  access_.KLDB()->Next();
-  access_.CloseKladrTable();
-  access_.OpenKladrTable(otherPath);
-  EXPECT_EQ(access_.GetField("code"), "50");  // no field or position carried over
-  EXPECT_EQ(access_.GetField("name"), "X");
-  access_.CloseKladrTable();
-  access_.OpenKladrTable(street);
-  EXPECT_EQ(access_.GetField("name"), "Москва");
-  access_.CloseKladrTable();
-  access_.CloseKladrTable();
-  EXPECT_EQ(access_.KLDB(), nullptr);
+  EXPECT_EQ(ErrorOf([&] { DbfTable doma(dir_ / "DOMA.DBF"); }), "Invalid DBF file.");
 }
 
 }  // namespace

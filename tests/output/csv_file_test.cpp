@@ -1,6 +1,7 @@
 // The data file: CSV lines, conversion to Windows-1251, and what reaches the package.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,15 @@ class RecordingSink : public DataFileSink {
   std::vector<StoredFile> stored;
 };
 
-class DestFileTest : public ::testing::Test {
+class DataFileTest : public ::testing::Test {
  protected:
   void WriteLine(const std::vector<std::string>& fields) {
-    file.ClearLine();
-    for (const std::string& f : fields) file.AddToLine(f);
-    file.WriteLineToDestFile();
+    file.StartLine();
+    for (const std::string& f : fields) file.AddField(f);
+    file.EndLine();
   }
   RecordingSink sink;
-  DestFile file{sink};
+  DataFile file{sink};
 };
 
 struct LineCase {
@@ -39,13 +40,16 @@ struct LineCase {
   std::string bytes;  // the stored Windows-1251 line
 };
 
-class CsvLines : public DestFileTest, public ::testing::WithParamInterface<LineCase> {};
+// Test lists show the case's label, not its bytes.
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.label; }
+
+class CsvLines : public DataFileTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(CsvLines, LineIsStoredAsRenderedAndConverted) {
   const LineCase& c = GetParam();
-  file.OpenDestFile("f.csv");
+  file.Open("f.csv");
   WriteLine(c.fields);
-  EXPECT_EQ(file.CloseDestFile(), static_cast<int32_t>(c.bytes.size()));
+  EXPECT_EQ(file.Store(), static_cast<int32_t>(c.bytes.size()));
   ASSERT_EQ(sink.stored.size(), 1u);
   EXPECT_EQ(sink.stored[0].bytes, c.bytes);
 }
@@ -71,54 +75,54 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xCB\xE5\xED\xE8\xED\xE0;\xF3\xEB;77000000000123400;;;;\n"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(DestFileTest, SizeCountsWindows1251BytesOfAllLines) {
-  file.OpenDestFile("region_77_street.csv");
+TEST_F(DataFileTest, SizeCountsWindows1251BytesOfAllLines) {
+  file.Open("region_77_street.csv");
   WriteLine({"\xD0\x9B\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xBD\xD0\xB0", "\xD1\x83\xD0\xBB", "77000000000123400", "",
              "", "", ""});
-  EXPECT_EQ(file.DestFileBuffer().size(), 32u);
+  EXPECT_EQ(file.Bytes().size(), 32u);
   WriteLine({"x"});
-  EXPECT_EQ(file.CloseDestFile(), 34);
+  EXPECT_EQ(file.Store(), 34);
   ASSERT_EQ(sink.stored.size(), 1u);
   EXPECT_EQ(sink.stored[0].name, "region_77_street.csv");
   EXPECT_EQ(sink.stored[0].bytes.size(), 34u);
 }
 
-TEST_F(DestFileTest, LineFieldsStayAfterWritingUntilCleared) {
-  file.OpenDestFile("f.csv");
-  file.ClearLine();
-  file.AddToLine("a");
-  file.WriteLineToDestFile();
-  file.WriteLineToDestFile();
-  file.AddToLine("b");
-  file.WriteLineToDestFile();
-  file.ClearLine();
-  file.WriteLineToDestFile();
-  EXPECT_EQ(file.DestFileBuffer(), "a\na\na;b\n\n");
+TEST_F(DataFileTest, LineFieldsStayAfterWritingUntilCleared) {
+  file.Open("f.csv");
+  file.StartLine();
+  file.AddField("a");
+  file.EndLine();
+  file.EndLine();
+  file.AddField("b");
+  file.EndLine();
+  file.StartLine();
+  file.EndLine();
+  EXPECT_EQ(file.Bytes(), "a\na\na;b\n\n");
 }
 
-TEST_F(DestFileTest, TextIsConvertedButNotQuotedNorEnded) {
-  file.OpenDestFile("log.txt");
-  file.WriteTextToDestFile("\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0: \"a;b\"\r\n\xE2\x9C\x93");
-  EXPECT_EQ(file.CloseDestFile(), 15);
+TEST_F(DataFileTest, TextIsConvertedButNotQuotedNorEnded) {
+  file.Open("log.txt");
+  file.WriteText("\xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0: \"a;b\"\r\n\xE2\x9C\x93");
+  EXPECT_EQ(file.Store(), 15);
   ASSERT_EQ(sink.stored.size(), 1u);
   EXPECT_EQ(sink.stored[0].bytes, "\xCE\xF8\xE8\xE1\xEA\xE0: \"a;b\"\r\n");
 }
 
-TEST_F(DestFileTest, OpenThenCloseStoresAnEmptyEntry) {
-  file.OpenDestFile("deleted_regions.csv");
-  EXPECT_EQ(file.CloseDestFile(), 0);
+TEST_F(DataFileTest, OpenThenCloseStoresAnEmptyEntry) {
+  file.Open("deleted_regions.csv");
+  EXPECT_EQ(file.Store(), 0);
   ASSERT_EQ(sink.stored.size(), 1u);
   EXPECT_EQ(sink.stored[0].name, "deleted_regions.csv");
   EXPECT_EQ(sink.stored[0].bytes, "");
 }
 
-TEST_F(DestFileTest, ReopeningDiscardsAnUnclosedFile) {
-  file.OpenDestFile("region_01_doma.csv");
+TEST_F(DataFileTest, ReopeningDiscardsAnUnclosedFile) {
+  file.Open("region_01_doma.csv");
   WriteLine({"first", "file"});
-  file.OpenDestFile("region_01_altnames.csv");
-  EXPECT_EQ(file.DestFileBuffer(), "");
+  file.Open("region_01_altnames.csv");
+  EXPECT_EQ(file.Bytes(), "");
   WriteLine({"second"});
-  EXPECT_EQ(file.CloseDestFile(), 7);
+  EXPECT_EQ(file.Store(), 7);
   ASSERT_EQ(sink.stored.size(), 1u);
   EXPECT_EQ(sink.stored[0].name, "region_01_altnames.csv");
   EXPECT_EQ(sink.stored[0].bytes, "second\n");

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "package/gz_file_stream.h"
+#include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
 #include "tests/support/dbf_writer.h"
 
@@ -82,12 +82,12 @@ class ExternalReaders : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new fs::path(test::MakeTempDir("tar-gz-readers"));
     package_ = new fs::path(*dir_ / "zelvo-zkladr.update.2010-05-17-00-00-00.tar.gz");
-    TGZFileStream gz(*package_);
+    GzipFileStream gz(*package_);
     {
-      TTarWriter tar(gz);
+      TarWriter tar(gz);
       for (const SampleEntry& e : SampleEntries()) {
-        if (e.directory) tar.AddDirectoryEntry(e.name, kMay17th2010);
-        else tar.AddTextEntry(e.data, e.name, kMay17th2010);
+        if (e.directory) tar.AddDirectory(e.name, kMay17th2010);
+        else tar.AddFile(e.data, e.name, kMay17th2010);
       }
     }
     gz.Finish();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "package/tar_writer.h"
@@ -26,6 +27,9 @@ struct NumberCase {
   std::string mtimeField;   // 12 bytes at 136
   std::string chksumField;  // 8 bytes at 148 ("" = not checked against a literal)
 };
+
+// Test lists show the case's label, not its bytes.
+void PrintTo(const NumberCase& c, std::ostream* out) { *out << c.label; }
 
 class TarHeaderNumbers : public ::testing::TestWithParam<NumberCase> {};
 

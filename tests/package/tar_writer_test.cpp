@@ -37,8 +37,8 @@ TEST_P(TarFileSizes, DataFillsWholeBlocksPaddedWithNul) {
   const std::string content = Pattern(size);
   MemoryStream out;
   {
-    TTarWriter tar(out);
-    tar.AddTextEntry(content, "f.csv", 1000);
+    TarWriter tar(out);
+    tar.AddFile(content, "f.csv", 1000);
   }
   const size_t dataBlocks = (size + 511) / 512;
   ASSERT_EQ(out.bytes.size(), 512 + dataBlocks * 512 + 1024);
@@ -56,8 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TarFileSizes, ::testing::Values(0, 1, 30, 511, 5
 
 TEST(TarWriter, File542HasSecondBlockOf30BytesAnd482Nul) {
   MemoryStream out;
-  TTarWriter tar(out);
-  tar.AddTextEntry(std::string(542, 'x'), "a", 0);
+  TarWriter tar(out);
+  tar.AddFile(std::string(542, 'x'), "a", 0);
   tar.FinishArchive();
   const std::string second = out.bytes.substr(1024, 512);
   EXPECT_EQ(second, std::string(30, 'x') + std::string(482, '\0'));
@@ -66,12 +66,12 @@ TEST(TarWriter, File542HasSecondBlockOf30BytesAnd482Nul) {
 TEST(TarWriter, DirectoriesHaveNoDataBlockAndEntriesKeepTheirOrder) {
   MemoryStream out;
   {
-    TTarWriter tar(out);
-    tar.AddDirectoryEntry("root/", 10);
-    tar.AddTextEntry("hello", "root/a.txt", 20);
-    tar.AddDirectoryEntry("root/js/", 30);
-    tar.AddTextEntry("", "root/empty.txt", 40);
-    tar.AddTextEntry(std::string(512, 'z'), "root/block.txt", 50);
+    TarWriter tar(out);
+    tar.AddDirectory("root/", 10);
+    tar.AddFile("hello", "root/a.txt", 20);
+    tar.AddDirectory("root/js/", 30);
+    tar.AddFile("", "root/empty.txt", 40);
+    tar.AddFile(std::string(512, 'z'), "root/block.txt", 50);
   }
   EXPECT_EQ(out.bytes.size(), 512u * (1 + 2 + 1 + 1 + 2) + 1024);
 
@@ -103,9 +103,9 @@ TEST(TarWriter, DirectoriesHaveNoDataBlockAndEntriesKeepTheirOrder) {
 TEST(TarWriter, WritesOneBlockAtATime) {
   MemoryStream out;
   {
-    TTarWriter tar(out);
-    tar.AddDirectoryEntry("d/", 0);
-    tar.AddTextEntry(Pattern(5000), "d/f", 0);
+    TarWriter tar(out);
+    tar.AddDirectory("d/", 0);
+    tar.AddFile(Pattern(5000), "d/f", 0);
   }
   for (size_t size : out.writeSizes) EXPECT_EQ(size, 512u);
 }
@@ -113,7 +113,7 @@ TEST(TarWriter, WritesOneBlockAtATime) {
 TEST(TarWriter, EndBlocksAreWrittenOnce) {
   MemoryStream out;
   {
-    TTarWriter tar(out);
+    TarWriter tar(out);
     EXPECT_FALSE(tar.Finished());
     tar.FinishArchive();
     EXPECT_TRUE(tar.Finished());
@@ -129,7 +129,7 @@ class FailingStream : public OutputStream {
 // A writer left unfinished by a failure is torn down without throwing again.
 TEST(TarWriter, DestructorSwallowsTargetFailures) {
   FailingStream target;
-  EXPECT_NO_THROW({ TTarWriter tar(target); });
+  EXPECT_NO_THROW({ TarWriter tar(target); });
 }
 
 }  // namespace

@@ -131,12 +131,12 @@ class CompletedPackageTest : public WizardPackageTest {
     WizardPackageTest::SetUp();
     before_ = platform::UnixNow();
     WizardPackage package;
-    package.OpenWizardFile(package_, update_);
+    package.Open(package_, update_);
     ASSERT_TRUE(package.IsOpen());
-    EXPECT_EQ(package.WizardRootFolder(), kRoot);
+    EXPECT_EQ(package.RootFolder(), kRoot);
     package.StoreDataFile("regions.csv", regions_);
     package.StoreDataFile("log.txt", log_);
-    package.CloseWizardFile();
+    package.Complete();
     EXPECT_FALSE(package.IsOpen());
     after_ = platform::UnixNow();
     archive_ = test::ReadTarGzArchive(package_);
@@ -259,20 +259,20 @@ TEST_F(WizardPackageTest, AbandonKeepsAnOlderPackageUntilANewOneIsComplete) {
   WriteFile(package_, "older package");
   {
     WizardPackage package;
-    package.OpenWizardFile(package_, update_);
+    package.Open(package_, update_);
     package.StoreDataFile("regions.csv", "data");
     EXPECT_EQ(ReadFile(package_), "older package");  // the new one grows beside it
     EXPECT_TRUE(fs::exists(partial_));
     package.Abandon();
     EXPECT_FALSE(package.IsOpen());
-    EXPECT_TRUE(package.WizardRootFolder().empty());
+    EXPECT_TRUE(package.RootFolder().empty());
   }
   EXPECT_EQ(FilesInDir(), std::vector<std::string>{package_.filename().string()});
   EXPECT_EQ(ReadFile(package_), "older package");
 
   WizardPackage package;
-  package.OpenWizardFile(package_, update_);
-  package.CloseWizardFile();
+  package.Open(package_, update_);
+  package.Complete();
   EXPECT_EQ(test::ReadTarGz(package_).size(), kWizardEntries.size());
   EXPECT_EQ(FilesInDir(), std::vector<std::string>{package_.filename().string()});
 }
@@ -281,9 +281,9 @@ TEST_F(WizardPackageTest, UnfinishedPackagesLeaveNothingBehind) {
   const fs::path other = dir_ / "other.tar.gz";
   {
     WizardPackage package;
-    package.OpenWizardFile(other, update_);
+    package.Open(other, update_);
     // A new package while one is open: the first is never completed.
-    package.OpenWizardFile(package_, update_);
+    package.Open(package_, update_);
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{partial_.filename().string()});
     package.StoreDataFile("log.txt", "log");
   }  // destroyed while open
@@ -294,13 +294,13 @@ TEST_F(WizardPackageTest, PackageThatCannotBeCreated) {
   const fs::path missing = dir_ / "no such folder" / "package.tar.gz";
   WizardPackage package;
   try {
-    package.OpenWizardFile(missing, update_);
+    package.Open(missing, update_);
     FAIL() << "no error";
   } catch (const KladrError& e) {
     EXPECT_EQ(std::string(e.what()), "Could not open gzip compressed file " + platform::PathToUtf8(missing) + ".");
   }
   EXPECT_FALSE(package.IsOpen());
-  EXPECT_TRUE(package.WizardRootFolder().empty());
+  EXPECT_TRUE(package.RootFolder().empty());
   EXPECT_TRUE(FilesInDir().empty());
 }
 

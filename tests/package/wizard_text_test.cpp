@@ -14,7 +14,7 @@ namespace {
 struct SubstitutionCase {
   const char* title;
   std::string text;
-  std::vector<TWizardSubstrings> rows;
+  std::vector<Substitution> rows;
   std::string expected;
 };
 
@@ -42,13 +42,13 @@ std::vector<SubstitutionCase> SubstitutionCases() {
   };
 }
 
-TEST(ReplaceWizardSubstrings, Cases) {
+TEST(Substitute, Cases) {
   for (const SubstitutionCase& c : SubstitutionCases()) {
-    EXPECT_EQ(ReplaceWizardSubstrings(c.text, c.rows), c.expected) << c.title;
+    EXPECT_EQ(Substitute(c.text, c.rows), c.expected) << c.title;
   }
 }
 
-TEST(RemoveUTF8BOM, RemovesEveryMarkWhereverItStands) {
+TEST(RemoveUtf8Bom, RemovesEveryMarkWhereverItStands) {
   const std::string bom = "\xEF\xBB\xBF";
   const struct {
     std::string text;
@@ -63,7 +63,7 @@ TEST(RemoveUTF8BOM, RemovesEveryMarkWhereverItStands) {
       {"\xEF\xBB" "x\xBB\xBF", "\xEF\xBB" "x\xBB\xBF"},  // pieces of a mark are other bytes
       {"Ф" + bom + "Я", "ФЯ"},
   };
-  for (const auto& c : cases) EXPECT_EQ(RemoveUTF8BOM(c.text), c.expected) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(RemoveUtf8Bom(c.text), c.expected) << c.text;
 }
 
 TEST(WizardNames, ForMay17th2010Midnight) {

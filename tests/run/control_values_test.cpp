@@ -1,22 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "run/control_values.h"
-#include "tests/run/recording_view.h"
+#include "tests/support/recording_observer.h"
 
 namespace kladr {
 namespace {
 
 TEST(ControlValues, MatchingCountsGiveTheGreenCompletion) {
   RunCounters c;
-  c.AltnamesInitialCount = c.AltnamesSavedCount = 5;
-  c.DomaInitialCount = c.DomaSavedCount = 7;
-  c.KladrInitialCount = 10;
-  c.KladrSavedCount = 8;
-  c.KladrOldCount = 2;
-  c.StreetInitialCount = c.StreetSavedCount = 3;
-  c.SocrbaseInitialCount = 99;  // never compared
-  test::RecordingView view;
-  EXPECT_FALSE(LogControlValues(view, c));
+  c.initial.altnames = c.saved.altnames = 5;
+  c.initial.doma = c.saved.doma = 7;
+  c.initial.kladr = 10;
+  c.saved.kladr = 8;
+  c.saved.kladrOld = 2;
+  c.initial.street = c.saved.street = 3;
+  c.initial.socrbase = 99;  // never compared
+  test::RecordingObserver view;
+  RunLog log(view);
+  EXPECT_FALSE(LogControlValues(log, c));
   EXPECT_EQ(view.log,
             "Контрольные значения:\r\n"
             "Таблица ALTNAMES.DBF: 5 записей, 5 сохранено\r\n"
@@ -24,14 +25,13 @@ TEST(ControlValues, MatchingCountsGiveTheGreenCompletion) {
             "Таблица KLADR.DBF: 10 записей, 8 сохранено + 2 устаревших = 10\r\n"
             "Таблица STREET.DBF: 3 записей, 3 сохранено\r\n\r\n"
             "Все действия выполнены.\r\n\r\n");
-  EXPECT_EQ(view.colour, LogColour::kLightGreen);
 }
 
 TEST(ControlValues, EachDifferingLineIsMarkedAndTheRunEndsYellow) {
   // One case per line that can differ.
   for (int line = 0; line < 4; ++line) {
     RunCounters c;
-    int32_t* saved[] = {&c.AltnamesSavedCount, &c.DomaSavedCount, &c.KladrOldCount, &c.StreetSavedCount};
+    int32_t* saved[] = {&c.saved.altnames, &c.saved.doma, &c.saved.kladrOld, &c.saved.street};
     *saved[line] = 1;
     bool mismatch = false;
     const std::string text = ControlValuesText(c, &mismatch);
@@ -40,16 +40,16 @@ TEST(ControlValues, EachDifferingLineIsMarkedAndTheRunEndsYellow) {
     for (size_t pos = 0; (pos = text.find(" (значения не совпадают)", pos)) != std::string::npos; ++pos) ++marks;
     EXPECT_EQ(marks, 1u) << text;
 
-    test::RecordingView view;
-    EXPECT_TRUE(LogControlValues(view, c));
+    test::RecordingObserver view;
+    RunLog log(view);
+    EXPECT_TRUE(LogControlValues(log, c));
     EXPECT_NE(view.log.find("\r\n\r\nВыполнено, но с предупреждениями - контрольные значения не совпадают.\r\n\r\n"),
               std::string::npos);
-    EXPECT_EQ(view.colour, LogColour::kLightYellow);
   }
   RunCounters kladr;
-  kladr.KladrInitialCount = 4;
-  kladr.KladrSavedCount = 1;
-  kladr.KladrOldCount = 2;
+  kladr.initial.kladr = 4;
+  kladr.saved.kladr = 1;
+  kladr.saved.kladrOld = 2;
   bool mismatch = false;
   EXPECT_NE(ControlValuesText(kladr, &mismatch)
                 .find("Таблица KLADR.DBF: 4 записей, 1 сохранено + 2 устаревших = 3 (значения не совпадают)\r\n"),

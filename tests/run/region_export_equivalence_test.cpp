@@ -14,8 +14,8 @@
 #include "run/region_export.h"
 #include "run/region_list.h"
 #include "run/source_check.h"
-#include "tests/run/example_release.h"
-#include "tests/run/recording_view.h"
+#include "tests/support/example_release.h"
+#include "tests/support/recording_observer.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/literal_region_export.h"
 #include "tests/support/release_fixture.h"
@@ -35,30 +35,32 @@ class CaptureSink : public DataFileSink {
 
 // A run up to the region list, ready for the export.
 struct PreparedRun {
-  explicit PreparedRun(const fs::path& folder) {
-    state.SourceFolder = platform::PathToUtf8(folder);
-    EXPECT_TRUE(RunTableTests(state));
-    EXPECT_TRUE(RunTableCheck(state));
-    EXPECT_TRUE(BuildRegionList(state)) << view.log;
+  explicit PreparedRun(const fs::path& folder) : tables(TablePaths::InFolder(platform::PathToUtf8(folder))) {
+    TestTablesOpen(tables);
+    CheckTableContents(tables, run);
+    regions = BuildRegionList(tables[KladrTableId::kKladr], run).actual;
   }
-  RecordingView view;
+  RecordingObserver observer;
   CaptureSink sink;
-  RunState state{view, sink};
+  RunContext run{observer, sink};
+  TablePaths tables;
+  std::vector<Region> regions;
+  SavedCounts saved;
 };
 
-std::vector<std::string> Sizes(const std::vector<TKladrRegion>& regions) {
+std::vector<std::string> Sizes(const std::vector<Region>& regions) {
   std::vector<std::string> sizes;
-  for (const TKladrRegion& r : regions) {
-    sizes.push_back(r.RegionCode + ":" + r.KladrFileSize + "/" + r.StreetFileSize + "/" + r.DomaFileSize + "/" +
-                    r.AltnamesFileSize);
+  for (const Region& r : regions) {
+    sizes.push_back(r.regionCode + ":" + r.kladrFileSize + "/" + r.streetFileSize + "/" + r.domaFileSize + "/" +
+                    r.altnamesFileSize);
   }
   return sizes;
 }
 
 // ALTNAMES records (visible) that belong to at least one actual region.
-int32_t DistinctAltnames(const ReleaseFixture& release, const std::vector<TKladrRegion>& regions) {
+int32_t DistinctAltnames(const ReleaseFixture& release, const std::vector<Region>& regions) {
   std::set<std::string> codes;
-  for (const TKladrRegion& r : regions) codes.insert(r.RegionCode);
+  for (const Region& r : regions) codes.insert(r.regionCode);
   int32_t count = 0;
   for (const AltnamesRow& a : release.altnames) {
     if (a.deleted) continue;
@@ -74,8 +76,8 @@ void ExpectSameExport(const ReleaseFixture& release) {
   release.Write(folder);
   PreparedRun grouped(folder);
   PreparedRun literal(folder);
-  ExportRegions(grouped.state);
-  ExportRegionsByRescans(literal.state);
+  grouped.saved = ExportRegions(grouped.tables, grouped.regions, grouped.run);
+  literal.saved = ExportRegionsByRescans(literal.tables, literal.regions, literal.run);
   fs::remove_all(folder);
 
   ASSERT_EQ(grouped.sink.files.size(), literal.sink.files.size());
@@ -83,15 +85,16 @@ void ExpectSameExport(const ReleaseFixture& release) {
     EXPECT_EQ(grouped.sink.files[i].first, literal.sink.files[i].first) << i;
     EXPECT_EQ(grouped.sink.files[i].second, literal.sink.files[i].second) << grouped.sink.files[i].first;
   }
-  EXPECT_EQ(Sizes(grouped.state.Regions), Sizes(literal.state.Regions));
-  EXPECT_EQ(grouped.view.log, literal.view.log);
-  const RunCounters& g = grouped.state.counters;
-  const RunCounters& l = literal.state.counters;
-  EXPECT_EQ(g.KladrSavedCount, l.KladrSavedCount);
-  EXPECT_EQ(g.StreetSavedCount, l.StreetSavedCount);
-  EXPECT_EQ(g.DomaSavedCount, l.DomaSavedCount);
-  EXPECT_EQ(g.AltnamesSavedCount, DistinctAltnames(release, grouped.state.Regions));
-  EXPECT_LE(g.AltnamesSavedCount, l.AltnamesSavedCount);
+  EXPECT_EQ(Sizes(grouped.regions), Sizes(literal.regions));
+  EXPECT_EQ(grouped.observer.log, literal.observer.log);
+  EXPECT_EQ(grouped.run.log.Text(), literal.run.log.Text());
+  const SavedCounts& g = grouped.saved;
+  const SavedCounts& l = literal.saved;
+  EXPECT_EQ(g.kladr, l.kladr);
+  EXPECT_EQ(g.street, l.street);
+  EXPECT_EQ(g.doma, l.doma);
+  EXPECT_EQ(g.altnames, DistinctAltnames(release, grouped.regions));
+  EXPECT_LE(g.altnames, l.altnames);
 }
 
 TEST(RegionExportEquivalence, WorkedExample) { ExpectSameExport(ExampleRelease()); }

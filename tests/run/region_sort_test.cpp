@@ -31,26 +31,26 @@ TEST(CompareNoCaseAscii, OnlyAsciiLettersIgnoreCase) {
   }
 }
 
-std::vector<TKladrRegion> Regions(const std::vector<std::pair<std::string, std::string>>& nameAndCode) {
-  std::vector<TKladrRegion> regions;
+std::vector<Region> Regions(const std::vector<std::pair<std::string, std::string>>& nameAndCode) {
+  std::vector<Region> regions;
   for (const auto& [name, code] : nameAndCode) {
-    TKladrRegion r;
-    r.Name = name;
-    r.RegionCode = code;
+    Region r;
+    r.name = name;
+    r.regionCode = code;
     regions.push_back(r);
   }
   return regions;
 }
 
-std::vector<std::string> Codes(const std::vector<TKladrRegion>& regions) {
+std::vector<std::string> Codes(const std::vector<Region>& regions) {
   std::vector<std::string> codes;
-  for (const TKladrRegion& r : regions) codes.push_back(r.RegionCode);
+  for (const Region& r : regions) codes.push_back(r.regionCode);
   return codes;
 }
 
 TEST(SortRegionsByName, ExchangeSortIsTheReferenceOrderForEqualNames) {
   // B, B' (equal to B) and A give A, B', B.
-  std::vector<TKladrRegion> regions = Regions({{"b", "01"}, {"B", "02"}, {"A", "03"}});
+  std::vector<Region> regions = Regions({{"b", "01"}, {"B", "02"}, {"A", "03"}});
   SortRegionsByName(regions);
   EXPECT_EQ(Codes(regions), (std::vector<std::string>{"03", "02", "01"}));
 
@@ -60,23 +60,23 @@ TEST(SortRegionsByName, ExchangeSortIsTheReferenceOrderForEqualNames) {
 }
 
 TEST(SortSocrBaseEntries, LevelThenFullNameAndTheExchangeOrderForEqualKeys) {
-  std::vector<TKladrSocrBaseEntry> entries = {
+  std::vector<SocrBaseEntry> entries = {
       {"3", "г", "Город", "301"}, {"1", "обл", "Область", "102"}, {"1", "г", "Город", "103"}};
   int swaps = 0;
   SortSocrBaseEntries(entries, [&] { ++swaps; });
   ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].KodTSt, "103");
-  EXPECT_EQ(entries[1].KodTSt, "102");
-  EXPECT_EQ(entries[2].KodTSt, "301");
+  EXPECT_EQ(entries[0].kodTSt, "103");
+  EXPECT_EQ(entries[1].kodTSt, "102");
+  EXPECT_EQ(entries[2].kodTSt, "301");
   EXPECT_GT(swaps, 0);
 
   // Equal keys: x1, x2 (equal), then a smaller one: the exchange sort swaps
   // positions 0 and 2, which reverses the two equal entries.
   entries = {{"2", "a", "Same", "x1"}, {"2", "b", "Same", "x2"}, {"1", "c", "Same", "y"}};
   SortSocrBaseEntries(entries, [] {});
-  EXPECT_EQ(entries[0].KodTSt, "y");
-  EXPECT_EQ(entries[1].KodTSt, "x2");
-  EXPECT_EQ(entries[2].KodTSt, "x1");
+  EXPECT_EQ(entries[0].kodTSt, "y");
+  EXPECT_EQ(entries[1].kodTSt, "x2");
+  EXPECT_EQ(entries[2].kodTSt, "x1");
 }
 
 }  // namespace

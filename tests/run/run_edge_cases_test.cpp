@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run/run_sandbox.h"
+#include "tests/support/run_sandbox.h"
 #include "tests/support/dbf_writer.h"
 
 namespace kladr::test {
@@ -86,13 +86,13 @@ class EdgeRun : public ::testing::Test {
 };
 
 TEST_F(EdgeRun, CompletesWithBalancedControlValuesAndLeavesTheTablesAsTheyWere) {
-  EXPECT_EQ(sandbox.outcome, RunOutcome::kCompleted) << sandbox.view.log;
+  EXPECT_EQ(sandbox.outcome, RunOutcome::kCompleted) << sandbox.observer.log;
   // The link between two regions is one record, counted once.
-  EXPECT_NE(sandbox.view.log.find("Таблица ALTNAMES.DBF: 3 записей, 3 сохранено\r\n"), std::string::npos)
-      << sandbox.view.log;
-  EXPECT_NE(sandbox.view.log.find("Таблица KLADR.DBF: 17 записей, 15 сохранено + 2 устаревших = 17"),
+  EXPECT_NE(sandbox.observer.log.find("Таблица ALTNAMES.DBF: 3 записей, 3 сохранено\r\n"), std::string::npos)
+      << sandbox.observer.log;
+  EXPECT_NE(sandbox.observer.log.find("Таблица KLADR.DBF: 17 записей, 15 сохранено + 2 устаревших = 17"),
             std::string::npos);
-  EXPECT_NE(sandbox.view.log.find("Найдено актуальных регионов: 6, неактуальных регионов: 3, из них 2 удалено"),
+  EXPECT_NE(sandbox.observer.log.find("Найдено актуальных регионов: 6, неактуальных регионов: 3, из них 2 удалено"),
             std::string::npos);
   for (const auto& [name, bytes] : tablesBefore) EXPECT_EQ(ReadBytes(sandbox.source / name), bytes) << name;
 }
@@ -104,8 +104,8 @@ TEST_F(EdgeRun, RegionsFollowTheExchangeSortOfTheirNames) {
   std::vector<std::string> codes;
   for (size_t i = 4; i < lines.size(); ++i) codes.push_back(lines[i].substr(0, 2));
   EXPECT_EQ(codes, (std::vector<std::string>{"01", "04", "22", "03", "77", "50"}));
-  const size_t first = sandbox.view.log.find("Обработан регион \"Алтай Респ\"");
-  const size_t second = sandbox.view.log.find("Обработан регион \"Алтай край\"");
+  const size_t first = sandbox.observer.log.find("Обработан регион \"Алтай Респ\"");
+  const size_t second = sandbox.observer.log.find("Обработан регион \"Алтай край\"");
   EXPECT_LT(first, second);
 }
 
@@ -115,8 +115,8 @@ TEST_F(EdgeRun, RegionsWithoutRecordsGetEmptyOrNoFiles) {
   EXPECT_FALSE(sandbox.HasDataFile("region_03_doma.csv"));
   EXPECT_FALSE(sandbox.HasDataFile("region_03_altnames.csv"));
   EXPECT_FALSE(sandbox.HasDataFile("region_80_kladr.csv"));
-  EXPECT_NE(sandbox.view.log.find("region_03_street.csv: 0 записей, 0 байт\r\n\r\n"), std::string::npos);
-  EXPECT_EQ(sandbox.view.log.find("region_03_doma.csv"), std::string::npos);
+  EXPECT_NE(sandbox.observer.log.find("region_03_street.csv: 0 записей, 0 байт\r\n\r\n"), std::string::npos);
+  EXPECT_EQ(sandbox.observer.log.find("region_03_doma.csv"), std::string::npos);
   const std::string regions = Cp1251("03;\"Бурятия; \"\"Респ\"\"\";Респ;0300000000000;;;;03000000000;0;");
   EXPECT_NE(sandbox.DataFile("regions.csv").find(regions + std::to_string(sandbox.DataFile("region_03_kladr.csv").size()) + ";0;0;0\n"),
             std::string::npos);
@@ -169,21 +169,20 @@ TEST(RunWithDeletedRecords, CompletesWithTheMismatchWarning) {
   gone.deleted = true;
   release.street.push_back(gone);
   EXPECT_EQ(sandbox.Run(release), RunOutcome::kCompletedWithMismatch);
-  EXPECT_NE(sandbox.view.log.find("Таблица STREET.DBF: 7 записей, 6 сохранено (значения не совпадают)\r\n\r\n"
+  EXPECT_NE(sandbox.observer.log.find("Таблица STREET.DBF: 7 записей, 6 сохранено (значения не совпадают)\r\n\r\n"
                                   "Выполнено, но с предупреждениями - контрольные значения не совпадают.\r\n\r\n"
                                   "Время выполнения: "),
             std::string::npos)
-      << sandbox.view.log;
-  EXPECT_EQ(sandbox.view.colour, LogColour::kLightYellow);
+      << sandbox.observer.log;
   EXPECT_TRUE(sandbox.HasDataFile("log.txt"));
   EXPECT_EQ(sandbox.DataFile("region_77_street.csv").find(Cp1251("Снесенная")), std::string::npos);
 }
 
 TEST(RunWithFolderTexts, AFolderEndingInASeparatorWorks) {
   RunSandbox sandbox;
-  sandbox.input.sourceFolder += "/";
-  sandbox.input.destinationFolder += "/";
-  EXPECT_EQ(sandbox.Run(EdgeRelease()), RunOutcome::kCompleted) << sandbox.view.log;
+  sandbox.request.sourceFolder += "/";
+  sandbox.request.destinationFolder += "/";
+  EXPECT_EQ(sandbox.Run(EdgeRelease()), RunOutcome::kCompleted) << sandbox.observer.log;
   EXPECT_FALSE(sandbox.entries.empty());
 }
 

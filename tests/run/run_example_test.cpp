@@ -6,8 +6,8 @@
 
 #include "base/platform.h"
 #include "kladr_settings.h"
-#include "tests/run/example_release.h"
-#include "tests/run/run_sandbox.h"
+#include "tests/support/example_release.h"
+#include "tests/support/run_sandbox.h"
 #include "tests/support/dbf_writer.h"
 
 namespace kladr::test {
@@ -23,7 +23,7 @@ std::string Bytes(const std::string& utf8) { return std::to_string(Cp1251(utf8).
 
 class ExampleRun : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.view.log; }
+  void SetUp() override { ASSERT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.observer.log; }
   RunSandbox sandbox;
 };
 
@@ -117,27 +117,26 @@ TEST_F(ExampleRun, LogTellsTheWholeRunAndIsStoredAsLogTxt) {
       "Таблица STREET.DBF: 1 записей, 1 сохранено",
       "Все действия выполнены.",
   });
-  const std::string& log = sandbox.view.log;
+  const std::string& log = sandbox.observer.log;
   ASSERT_TRUE(log.starts_with(expected)) << log;
   const std::string last = log.substr(expected.size());
   EXPECT_TRUE(last.starts_with("Время выполнения: ")) << last;
   EXPECT_TRUE(last.ends_with("\r\n\r\n"));
   EXPECT_EQ(last.find("\r\n"), last.size() - 4);
-  EXPECT_EQ(sandbox.view.colour, LogColour::kLightGreen);
+  EXPECT_EQ(sandbox.outcome, RunOutcome::kCompleted);
   EXPECT_EQ(sandbox.DataFile("log.txt"), Cp1251(log));
 }
 
-TEST_F(ExampleRun, ControlsAndProgressEndIdleAndFull) {
-  EXPECT_EQ(sandbox.view.events, (std::vector<std::string>{"clear", "disable", "enable"}));
-  EXPECT_EQ(sandbox.view.global.maximum, 4 * 2 + 3);
-  EXPECT_EQ(sandbox.view.global.position, 4 * 2 + 3);
+TEST_F(ExampleRun, ProgressEndsFull) {
+  EXPECT_EQ(sandbox.observer.overall.maximum, 4 * 2 + 3);
+  EXPECT_EQ(sandbox.observer.overall.position, 4 * 2 + 3);
   // One step per file and per stage, never backwards.
   std::vector<int> expected;
   for (int i = 0; i <= 11; ++i) expected.push_back(i);
-  EXPECT_EQ(sandbox.view.globalPositions, expected);
-  EXPECT_EQ(sandbox.view.current.maximum, 4);
-  EXPECT_EQ(sandbox.view.current.position, 4);
-  EXPECT_TRUE(sandbox.view.questions.empty());
+  EXPECT_EQ(sandbox.observer.overallPositions, expected);
+  EXPECT_EQ(sandbox.observer.current.maximum, 4);
+  EXPECT_EQ(sandbox.observer.current.position, 4);
+  EXPECT_TRUE(sandbox.observer.questions.empty());
 }
 
 }  // namespace

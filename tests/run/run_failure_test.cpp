@@ -1,4 +1,4 @@
-// Every way a run stops: the exact log, the controls, and what is left on disk.
+// Every way a run stops: the exact log, the outcome, and what is left on disk.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/platform.h"
-#include "tests/run/example_release.h"
-#include "tests/run/run_sandbox.h"
+#include "tests/support/example_release.h"
+#include "tests/support/run_sandbox.h"
 #include "tests/support/dbf_writer.h"
 
 namespace kladr::test {
@@ -17,12 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kIdleAgain = {"clear", "disable", "enable"};
-
 void ExpectStoppedWithNothingLeft(const RunSandbox& sandbox) {
   EXPECT_EQ(sandbox.outcome, RunOutcome::kStopped);
-  EXPECT_EQ(sandbox.view.events, kIdleAgain);
-  EXPECT_EQ(sandbox.view.colour, LogColour::kLightRed);
+  EXPECT_GT(sandbox.observer.errors, 0);
   EXPECT_TRUE(sandbox.DestFiles().empty()) << sandbox.DestFiles().front();
 }
 
@@ -45,10 +42,10 @@ TEST(RunStops, WhenAFolderIsMissing) {
   for (const Case& c : cases) {
     RunSandbox sandbox;
     ExampleRelease().Write(sandbox.source);
-    if (c.sourceMissing) sandbox.input.sourceFolder += "-missing";
-    if (c.destMissing) sandbox.input.destinationFolder = "";
+    if (c.sourceMissing) sandbox.request.sourceFolder += "-missing";
+    if (c.destMissing) sandbox.request.destinationFolder = "";
     sandbox.Run();
-    EXPECT_EQ(sandbox.view.log, c.log);
+    EXPECT_EQ(sandbox.observer.log, c.log);
     ExpectStoppedWithNothingLeft(sandbox);
   }
 }
@@ -60,7 +57,7 @@ TEST(RunStops, WhenTablesAreMissingOrUnreadableAfterTestingAllOfThem) {
   WriteBytes(sandbox.source / "DOMA.DBF", "not a table");
   fs::create_directory(sandbox.source / "KLADR.DBF.d");
   sandbox.Run();
-  EXPECT_EQ(sandbox.view.log,
+  EXPECT_EQ(sandbox.observer.log,
             "Ошибка: невозможно открыть файл DOMA.DBF - возможно, нет доступа к файлу или он имеет неправильный "
             "формат\r\n\r\n"
             "Ошибка: не найден файл: STREET.DBF\r\n\r\n");
@@ -73,7 +70,7 @@ TEST(RunStops, WhenATableIsEmptyOrLacksAField) {
     ReleaseFixture release = ExampleRelease();
     release.kladr.clear();
     sandbox.Run(release);
-    EXPECT_EQ(AfterFirstMessage(sandbox.view.log),
+    EXPECT_EQ(AfterFirstMessage(sandbox.observer.log),
               CountsLog("ALTNAMES.DBF: 1\r\nDOMA.DBF: 1\r\nKLADR.DBF: 0\r\nSOCRBASE.DBF: 5\r\nSTREET.DBF: 1") +
                   "Ошибка: найдены пустые таблицы или в них отстутствуют необходимые поля\r\n\r\n");
     ExpectStoppedWithNothingLeft(sandbox);
@@ -87,7 +84,7 @@ TEST(RunStops, WhenATableIsEmptyOrLacksAField) {
     doma.records.push_back({{"1", "ДОМ", "7700000000000000100", "", "", "", ""}, false});
     WriteDbf(sandbox.source / "DOMA.DBF", doma);
     sandbox.Run();
-    EXPECT_EQ(AfterFirstMessage(sandbox.view.log),
+    EXPECT_EQ(AfterFirstMessage(sandbox.observer.log),
               CountsLog("ALTNAMES.DBF: 1\r\nDOMA.DBF: 1 (отсутствуют необходимые поля)\r\nKLADR.DBF: 4\r\n"
                         "SOCRBASE.DBF: 5\r\nSTREET.DBF: 1") +
                   "Ошибка: найдены пустые таблицы или в них отстутствуют необходимые поля\r\n\r\n");
@@ -120,9 +117,9 @@ TEST(RunStops, WhenTheRegionCountIsOutOfRange) {
   for (const Case& c : cases) {
     RunSandbox sandbox;
     sandbox.Run(WithRegions(c.actual, c.nonActual));
-    EXPECT_TRUE(sandbox.view.log.ends_with(std::string(c.counts) +
+    EXPECT_TRUE(sandbox.observer.log.ends_with(std::string(c.counts) +
                                            "\r\n\r\nОшибка: неправильное количество регионов\r\n\r\n"))
-        << sandbox.view.log;
+        << sandbox.observer.log;
     ExpectStoppedWithNothingLeft(sandbox);
   }
 }
@@ -130,38 +127,36 @@ TEST(RunStops, WhenTheRegionCountIsOutOfRange) {
 TEST(RunCompletes, WithTwoHundredRegionsOfEachKind) {
   RunSandbox sandbox;
   sandbox.Run(WithRegions(200, 200));
-  EXPECT_NE(sandbox.outcome, RunOutcome::kStopped) << sandbox.view.log;
-  EXPECT_EQ(sandbox.view.global.maximum, 4 * 200 + 3);
-  EXPECT_EQ(sandbox.view.global.position, 4 * 200 + 3);
+  EXPECT_NE(sandbox.outcome, RunOutcome::kStopped) << sandbox.observer.log;
+  EXPECT_EQ(sandbox.observer.overall.maximum, 4 * 200 + 3);
+  EXPECT_EQ(sandbox.observer.overall.position, 4 * 200 + 3);
 }
 
 TEST(RunStops, WhenTheMomentDoesNotFitTheTimestamp) {
   RunSandbox sandbox;
-  sandbox.input.year = 2038;
-  sandbox.input.month = 1;
-  sandbox.input.day = 19;
-  sandbox.input.hour = 3;
-  sandbox.input.minute = 14;
-  sandbox.input.second = 8;
+  sandbox.request.year = 2038;
+  sandbox.request.month = 1;
+  sandbox.request.day = 19;
+  sandbox.request.hour = 3;
+  sandbox.request.minute = 14;
+  sandbox.request.second = 8;
   sandbox.Run(ExampleRelease());
-  EXPECT_EQ(sandbox.view.log,
+  EXPECT_EQ(sandbox.observer.log,
             "Ошибка: дата обновления должна лежать в пределах от 1901-12-13 20:45:52 до 2038-01-19 03:14:07 "
             "GMT\r\n\r\n");
   ExpectStoppedWithNothingLeft(sandbox);
 }
 
 const char* kQuestion =
-    "Предупреждение|Файл zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz уже существует в папке назначения. "
+    "Файл zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz уже существует в папке назначения. "
     "Перезаписать?";
 
 TEST(RunOverwrite, DeclinedLeavesTheOldPackageAndAnEmptyWhiteLog) {
   RunSandbox sandbox;
   WriteBytes(sandbox.PackagePath(), "old package");
   EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kDeclined);
-  EXPECT_EQ(sandbox.view.questions, (std::vector<std::string>{kQuestion}));
-  EXPECT_EQ(sandbox.view.log, "");
-  EXPECT_EQ(sandbox.view.colour, LogColour::kWhite);
-  EXPECT_EQ(sandbox.view.events, kIdleAgain);
+  EXPECT_EQ(sandbox.observer.questions, (std::vector<std::string>{kQuestion}));
+  EXPECT_EQ(sandbox.observer.log, "");
   EXPECT_EQ(ReadBytes(sandbox.PackagePath()), "old package");
   EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
 }
@@ -169,9 +164,9 @@ TEST(RunOverwrite, DeclinedLeavesTheOldPackageAndAnEmptyWhiteLog) {
 TEST(RunOverwrite, AcceptedReplacesTheOldPackageWithTheCompleteNewOne) {
   RunSandbox sandbox;
   WriteBytes(sandbox.PackagePath(), "old package");
-  sandbox.view.answerYes = true;
-  EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.view.log;
-  EXPECT_EQ(sandbox.view.questions.size(), 1u);
+  sandbox.observer.answerYes = true;
+  EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.observer.log;
+  EXPECT_EQ(sandbox.observer.questions.size(), 1u);
   EXPECT_TRUE(sandbox.HasDataFile("log.txt"));
   EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
 }
@@ -179,7 +174,7 @@ TEST(RunOverwrite, AcceptedReplacesTheOldPackageWithTheCompleteNewOne) {
 TEST(RunOverwrite, AcceptedButStoppedRunKeepsTheOldPackage) {
   RunSandbox sandbox;
   WriteBytes(sandbox.PackagePath(), "old package");
-  sandbox.view.answerYes = true;
+  sandbox.observer.answerYes = true;
   ReleaseFixture release = ExampleRelease();
   release.kladr.clear();
   EXPECT_EQ(sandbox.Run(release), RunOutcome::kStopped);
@@ -192,19 +187,17 @@ TEST(RunStops, OnAnUnexpectedErrorWithItsMessageAndWithoutAPackage) {
   for (const bool oldPackage : {false, true}) {
     RunSandbox sandbox;
     if (oldPackage) WriteBytes(sandbox.PackagePath(), "old package");
-    sandbox.view.answerYes = true;
-    sandbox.view.onAction = [&](std::string_view action) {
+    sandbox.observer.answerYes = true;
+    sandbox.observer.onAction = [&](std::string_view action) {
       if (action == "Создание списка регионов") fs::remove(sandbox.source / "DOMA.DBF");
     };
     ASSERT_NO_THROW(sandbox.Run(ExampleRelease()));
     EXPECT_EQ(sandbox.outcome, RunOutcome::kStopped);
-    const std::string& log = sandbox.view.log;
+    const std::string& log = sandbox.observer.log;
     const size_t last = log.rfind("\r\n\r\n", log.size() - 5);
     const std::string lastMessage = log.substr(last + 4);
     EXPECT_TRUE(lastMessage.starts_with("Ошибка: ")) << log;
     EXPECT_NE(lastMessage.find("DOMA.DBF"), std::string::npos) << lastMessage;
-    EXPECT_EQ(sandbox.view.colour, LogColour::kLightRed);
-    EXPECT_EQ(sandbox.view.events.back(), "enable");
     if (oldPackage) {
       EXPECT_EQ(ReadBytes(sandbox.PackagePath()), "old package");
       EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
@@ -221,33 +214,31 @@ TEST(RunStops, WhenTheFinishedPackageCannotTakeItsName) {
   GTEST_SKIP() << "Windows does not let a file that is being written vanish";
 #endif
   RunSandbox sandbox;
-  sandbox.view.onAction = [&](std::string_view action) {
+  sandbox.observer.onAction = [&](std::string_view action) {
     if (action == "Заключительные действия")
       for (const auto& e : fs::directory_iterator(sandbox.dest)) fs::remove(e.path());
   };
   EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kStopped);
-  EXPECT_TRUE(sandbox.view.log.ends_with("\r\n\r\n"));
-  EXPECT_NE(sandbox.view.log.rfind("Ошибка: "), std::string::npos);
-  EXPECT_GT(sandbox.view.log.rfind("Ошибка: "), sandbox.view.log.rfind("Время выполнения: "));
-  EXPECT_EQ(sandbox.view.events.back(), "enable");
+  EXPECT_TRUE(sandbox.observer.log.ends_with("\r\n\r\n"));
+  EXPECT_NE(sandbox.observer.log.rfind("Ошибка: "), std::string::npos);
+  EXPECT_GT(sandbox.observer.log.rfind("Ошибка: "), sandbox.observer.log.rfind("Время выполнения: "));
   EXPECT_TRUE(sandbox.DestFiles().empty());
 }
 
-class ThrowingView : public RecordingView {
+class ThrowingObserver : public RecordingObserver {
  public:
-  bool AskOverwrite(const std::string&, const std::string&) override { throw std::runtime_error("no answer"); }
+  bool ConfirmOverwrite(std::string_view) override { throw std::runtime_error("no answer"); }
 };
 
 TEST(RunStops, WhenTheFrontEndFailsWithoutThrowing) {
   RunSandbox sandbox;
   ExampleRelease().Write(sandbox.source);
   WriteBytes(sandbox.PackagePath(), "old package");
-  ThrowingView view;
+  ThrowingObserver observer;
   RunOutcome outcome = RunOutcome::kCompleted;
-  ASSERT_NO_THROW(outcome = StartButtonClick(view, sandbox.input));
+  ASSERT_NO_THROW(outcome = RunConversion(sandbox.request, observer));
   EXPECT_EQ(outcome, RunOutcome::kStopped);
-  EXPECT_EQ(view.log, "Ошибка: no answer\r\n\r\n");
-  EXPECT_EQ(view.events, kIdleAgain);
+  EXPECT_EQ(observer.log, "Ошибка: no answer\r\n\r\n");
   EXPECT_EQ(ReadBytes(sandbox.PackagePath()), "old package");
 }
 

@@ -1,29 +1,29 @@
 #include <gtest/gtest.h>
 
 #include "run/run_log.h"
-#include "tests/run/recording_view.h"
+#include "tests/support/recording_observer.h"
 
 namespace kladr {
 namespace {
 
-TEST(RunLog, MessagesAreFollowedByOneEmptyLineAndErrorsArePrefixedAndRed) {
-  test::RecordingView view;
-  view.colour = LogColour::kLightGreen;
-  ClearLogMessageDisplay(view);
-  EXPECT_EQ(view.colour, LogColour::kWhite);
-  EXPECT_EQ(view.log, "");
+TEST(RunLog, MessagesAreFollowedByOneEmptyLineAndErrorsArePrefixed) {
+  test::RecordingObserver observer;
+  RunLog log(observer);
+  EXPECT_EQ(log.Text(), "");
 
-  AddLogMessage(view, "A", false);
-  AddLogMessage(view, "line 1\r\nline 2", false);
-  AddLogMessage(view, "", false);
-  EXPECT_EQ(view.colour, LogColour::kWhite);
-  AddLogMessage(view, "B", true);
-  EXPECT_EQ(view.log, "A\r\n\r\nline 1\r\nline 2\r\n\r\n\r\n\r\nОшибка: B\r\n\r\n");
-  EXPECT_EQ(view.colour, LogColour::kLightRed);
+  log.Add("A");
+  log.Add("line 1\r\nline 2");
+  log.Add("");
+  EXPECT_EQ(observer.errors, 0);
+  log.AddError("B");
+  EXPECT_EQ(log.Text(), "A\r\n\r\nline 1\r\nline 2\r\n\r\n\r\n\r\nОшибка: B\r\n\r\n");
+  EXPECT_EQ(observer.errors, 1);
 
-  // A later ordinary message keeps the error colour.
-  AddLogMessage(view, "C", false);
-  EXPECT_EQ(view.colour, LogColour::kLightRed);
+  // The front end gets each message as it comes, the error flagged, and shows
+  // the same text.
+  log.Add("C");
+  EXPECT_EQ(observer.log, log.Text());
+  EXPECT_EQ(observer.errors, 1);
 }
 
 TEST(RunLog, PlaceholdersAreReplacedEverywhereLeftToRightAndCaseSensitively) {

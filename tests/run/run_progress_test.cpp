@@ -1,6 +1,6 @@
-// The window's view of a long run: the current bar is repainted every 3636
-// records, the message pump runs once per record and while a large data file
-// is compressed, the global bar ends full.
+// What a front end sees of a long run: the current bar moves every 3636
+// records, the front end may breathe once per record and while a large data
+// file is compressed, the overall bar ends full.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,20 +9,27 @@
 #include <utility>
 #include <vector>
 
-#include "package/gz_file_stream.h"
-#include "tests/run/example_release.h"
-#include "tests/run/run_sandbox.h"
+#include "package/gzip_file_stream.h"
+#include "tests/support/example_release.h"
+#include "tests/support/run_sandbox.h"
 
 namespace kladr::test {
 namespace {
 
-using Repaints = std::vector<std::pair<std::string, int>>;
+using Steps = std::vector<std::pair<std::string, int>>;
 
-Repaints RepaintsDuring(const RecordingView& view, const std::string& action) {
-  Repaints found;
-  for (const auto& r : view.currentRepaints)
-    if (r.first == action) found.push_back(r);
+// The current bar's positions under one action, between its start at 0 and its end full.
+Steps StepsDuring(const RecordingObserver& observer, const std::string& action, int full) {
+  Steps found;
+  for (const auto& p : observer.currentPositions)
+    if (p.first == action && p.second != 0 && p.second != full) found.push_back(p);
   return found;
+}
+
+size_t AllSteps(const RecordingObserver& observer) {
+  size_t steps = 0;
+  for (const auto& p : observer.currentPositions) steps += p.second > 0 && p.second % 3636 == 0;
+  return steps;
 }
 
 TEST(RunProgress, CurrentBarMovesEvery3636RecordsAndTheWindowBreathesPerRecord) {
@@ -31,18 +38,19 @@ TEST(RunProgress, CurrentBarMovesEvery3636RecordsAndTheWindowBreathesPerRecord) 
     release.street.push_back({"Улица " + std::to_string(i), "ул", "770000000000" + std::to_string(10000 + i),
                               "", "", "", ""});
   RunSandbox sandbox;
-  ASSERT_EQ(sandbox.Run(release), RunOutcome::kCompleted) << sandbox.view.log;
+  ASSERT_EQ(sandbox.Run(release), RunOutcome::kCompleted) << sandbox.observer.log;
 
+  const int streetRecords = static_cast<int>(release.street.size());
   const std::string grouping = "Распределение записей таблицы STREET.DBF по регионам";
-  EXPECT_EQ(RepaintsDuring(sandbox.view, grouping), (Repaints{{grouping, 3636}, {grouping, 7272}}));
+  EXPECT_EQ(StepsDuring(sandbox.observer, grouping, streetRecords), (Steps{{grouping, 3636}, {grouping, 7272}}));
   const std::string export77 = "Обработка региона \"Москва г\", создание файла \"region_77_street.csv\"";
-  EXPECT_EQ(RepaintsDuring(sandbox.view, export77), (Repaints{{export77, 3636}, {export77, 7272}}));
-  EXPECT_EQ(sandbox.view.currentRepaints.size(), 4u);
+  EXPECT_EQ(StepsDuring(sandbox.observer, export77, 8000 + 1), (Steps{{export77, 3636}, {export77, 7272}}));
+  EXPECT_EQ(AllSteps(sandbox.observer), 4u);
 
   // Every visited and every written record lets the window breathe.
-  EXPECT_GE(sandbox.view.cycles, 2 * 8001);
-  EXPECT_EQ(sandbox.view.global.position, sandbox.view.global.maximum);
-  EXPECT_EQ(sandbox.view.action, "Текущее действие");
+  EXPECT_GE(sandbox.observer.breaths, 2 * 8001);
+  EXPECT_EQ(sandbox.observer.overall.position, sandbox.observer.overall.maximum);
+
 }
 
 // A house list of several MB is compressed in one piece when its file is
@@ -63,8 +71,8 @@ TEST(RunProgress, TheWindowBreathesWhileALargeDataFileIsCompressed) {
   }
   RunSandbox sandbox;
   std::map<std::string, long> cyclesAtAction;
-  sandbox.view.onAction = [&](std::string_view action) { cyclesAtAction[std::string(action)] = sandbox.view.cycles; };
-  ASSERT_EQ(sandbox.Run(release), RunOutcome::kCompleted) << sandbox.view.log;
+  sandbox.observer.onAction = [&](std::string_view action) { cyclesAtAction[std::string(action)] = sandbox.observer.breaths; };
+  ASSERT_EQ(sandbox.Run(release), RunOutcome::kCompleted) << sandbox.observer.log;
 
   const std::string doma = "Обработка региона \"Московская обл\", создание файла \"region_50_doma.csv\"";
   const std::string altnames = "Обработка региона \"Московская обл\", создание файла \"region_50_altnames.csv\"";
@@ -75,7 +83,7 @@ TEST(RunProgress, TheWindowBreathesWhileALargeDataFileIsCompressed) {
   // Between the two actions: one call per house record, then the storing of the file.
   const long records = kHouses + 1;
   const long whileStoring = cyclesAtAction[altnames] - cyclesAtAction[doma] - records;
-  EXPECT_GE(whileStoring, static_cast<long>(fileSize / TGZFileStream::kObserverInterval) - 1);
+  EXPECT_GE(whileStoring, static_cast<long>(fileSize / GzipFileStream::kObserverInterval) - 1);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 namespace kladr {
 namespace {
 
-RunInput Moment(int y, int mo, int d, int h, int mi, int s) {
-  RunInput input;
+RunRequest Moment(int y, int mo, int d, int h, int mi, int s) {
+  RunRequest input;
   input.year = y;
   input.month = mo;
   input.day = d;
@@ -21,7 +21,7 @@ RunInput Moment(int y, int mo, int d, int h, int mi, int s) {
 
 TEST(UpdateMoment, TimestampIsTheUnixTimeOfTheMomentReadAsGmt) {
   struct Case {
-    RunInput input;
+    RunRequest input;
     int32_t timestamp;
   } cases[] = {
       {Moment(2010, 5, 17, 9, 5, 0), 1274087100},
@@ -34,8 +34,8 @@ TEST(UpdateMoment, TimestampIsTheUnixTimeOfTheMomentReadAsGmt) {
   for (const Case& c : cases) {
     const auto moment = ComputeUpdateMoment(c.input);
     ASSERT_TRUE(moment.has_value()) << c.timestamp;
-    EXPECT_EQ(moment->UpdateTimestamp, c.timestamp);
-    EXPECT_EQ(DateTimeToUnix(moment->UpdateDateTime), c.timestamp);
+    EXPECT_EQ(moment->timestamp, c.timestamp);
+    EXPECT_EQ(DateTimeToUnix(moment->dateTime), c.timestamp);
   }
 }
 
@@ -48,7 +48,7 @@ TEST(UpdateMoment, MomentsBeyondThe32BitTimestampAreRefused) {
 TEST(UpdateMoment, PackageNameCarriesTheStamp) {
   const auto moment = ComputeUpdateMoment(Moment(2010, 5, 17, 9, 5, 0));
   ASSERT_TRUE(moment.has_value());
-  EXPECT_EQ(PackageFileNameFor(moment->UpdateDateTime), "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz");
+  EXPECT_EQ(PackageFileNameFor(moment->dateTime), "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/platform.h"
-#include "run/run_driver.h"
-#include "tests/run/example_release.h"
-#include "tests/run/recording_view.h"
+#include "run/run_conversion.h"
+#include "tests/support/example_release.h"
+#include "tests/support/recording_observer.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
 
@@ -80,15 +80,15 @@ class WindowsRun : public ::testing::Test {
   }
 
   fs::path root_, source_, dest_;
-  RunInput input_;
-  RecordingView view_;
+  RunRequest input_;
+  RecordingObserver view_;
 };
 
 // Every time the run lets the window breathe, one table at most is open: others
 // can read all five and the package, but cannot write the open table or the package.
 TEST_F(WindowsRun, OthersReadButCannotWriteWhatTheRunHasOpen) {
   int cycles = 0, tablesSeenOpen = 0, packageSeenOpen = 0;
-  view_.onCycle = [&](int) {
+  view_.onBreathe = [&](int) {
     ++cycles;
     int writeDenied = 0;
     for (const char* table : kTables) {
@@ -108,7 +108,7 @@ TEST_F(WindowsRun, OthersReadButCannotWriteWhatTheRunHasOpen) {
       EXPECT_FALSE(OtherProgramsHandle(e.path(), GENERIC_WRITE, kShareAll).IsOpen());
     }
   };
-  EXPECT_EQ(StartButtonClick(view_, input_), RunOutcome::kCompleted) << view_.log;
+  EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kCompleted) << view_.log;
   EXPECT_GT(cycles, 0);
   EXPECT_GT(tablesSeenOpen, 0);  // the table passes (the lists built in memory breathe too)
   EXPECT_GT(packageSeenOpen, 0);
@@ -124,7 +124,7 @@ TEST_F(WindowsRun, OthersReadButCannotWriteWhatTheRunHasOpen) {
 TEST_F(WindowsRun, ATableAnotherProgramWritesIsNotOpened) {
   const OtherProgramsHandle writer(source_ / "DOMA.DBF", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_TRUE(writer.IsOpen());
-  EXPECT_EQ(StartButtonClick(view_, input_), RunOutcome::kStopped);
+  EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kStopped);
   EXPECT_EQ(view_.log,
             "Ошибка: невозможно открыть файл DOMA.DBF - возможно, нет доступа к файлу или он имеет "
             "неправильный формат\r\n\r\n");
@@ -140,7 +140,7 @@ TEST_F(WindowsRun, AnOldPackageInUseIsKeptAndTheLogSaysSo) {
   {
     const OtherProgramsHandle reader(dest_ / kPackage, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(reader.IsOpen());
-    EXPECT_EQ(StartButtonClick(view_, input_), RunOutcome::kStopped);
+    EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kStopped);
   }
   EXPECT_EQ(view_.questions.size(), 1u);
   const std::string message = "Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage;
@@ -150,7 +150,7 @@ TEST_F(WindowsRun, AnOldPackageInUseIsKeptAndTheLogSaysSo) {
 
   // Released, the old package is replaced.
   view_.questions.clear();
-  EXPECT_EQ(StartButtonClick(view_, input_), RunOutcome::kCompleted) << view_.log;
+  EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kCompleted) << view_.log;
   EXPECT_NO_THROW(ReadTarGz(dest_ / kPackage));
 }
 

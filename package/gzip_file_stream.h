@@ -12,7 +12,7 @@
 
 namespace kladr {
 
-class TGZFileStream : public OutputStream {
+class GzipFileStream : public OutputStream {
  public:
   // Input taken between two calls of the progress observer.
   static constexpr size_t kObserverInterval = 32 * 1024;
@@ -24,8 +24,8 @@ class TGZFileStream : public OutputStream {
 
   // Creates or empties the file and writes the 10-byte header. Throws KladrError
   // "Could not open gzip compressed file %s." (with displayName, or the path).
-  explicit TGZFileStream(const std::filesystem::path& path, const std::string& displayName = {});
-  ~TGZFileStream() override;  // abandons an unfinished stream without finishing it
+  explicit GzipFileStream(const std::filesystem::path& path, const std::string& displayName = {});
+  ~GzipFileStream() override;  // abandons an unfinished stream without finishing it
 
   void Write(const void* data, size_t count) override;
   // Final deflate block, trailer (CRC-32, ISIZE), close. Throws on any write failure.

@@ -1,15 +1,15 @@
-// The conversion run: one synchronous call that checks the source, converts it
-// and writes the package, reporting through a RunView.
+// The conversion run: one synchronous call that checks a release, converts it
+// and writes the package, telling a RunObserver what happens.
 #pragma once
 
 #include <string>
 
-#include "run/run_view.h"
+#include "run/run_observer.h"
 
 namespace kladr {
 
-// What the window shows when the start button is pressed.
-struct RunInput {
+// What the operator asks for: the two folders and the update moment.
+struct RunRequest {
   std::string sourceFolder;       // UTF-8, as typed
   std::string destinationFolder;  // UTF-8, as typed
   int year = 1970, month = 1, day = 1;  // the update moment, read as GMT
@@ -23,8 +23,9 @@ enum class RunOutcome {
   kDeclined,               // the package exists and the overwrite was declined
 };
 
-// StartButtonClick: the whole run. Never throws: an unexpected error is logged
-// with the error prefix and the run stops.
-RunOutcome StartButtonClick(RunView& view, const RunInput& input);
+// The whole run. Never throws: an error that ends the run is logged with the
+// error prefix and the outcome is kStopped. The package stores the run's own
+// log as log.txt.
+RunOutcome RunConversion(const RunRequest& request, RunObserver& observer);
 
 }  // namespace kladr

@@ -2,7 +2,7 @@
 // Every write reaches the file through OutputFile, which throws on failure; once
 // a write has failed the stream refuses everything, so a broken file is never
 // completed with a trailer that would make it look whole.
-#include "package/gz_file_stream.h"
+#include "package/gzip_file_stream.h"
 
 #include <zlib.h>
 
@@ -31,7 +31,7 @@ void PutLittleEndian32(unsigned char* out, uint32_t value) {
 
 }  // namespace
 
-struct TGZFileStream::Impl {
+struct GzipFileStream::Impl {
   platform::OutputFile file;
   std::string fileName;  // as messages show it
   z_stream zs{};
@@ -48,8 +48,8 @@ struct TGZFileStream::Impl {
   }
 
   void CheckWritable() const {
-    if (finished) throw KladrError("Gzip compressed file " + fileName + " is already finished.");
-    if (failed) throw KladrError("Gzip compressed file " + fileName + " is incomplete after a write error.");
+    if (finished) throw KladrError(ErrorKind::kPackageWrite, "Gzip compressed file " + fileName + " is already finished.");
+    if (failed) throw KladrError(ErrorKind::kPackageWrite, "Gzip compressed file " + fileName + " is incomplete after a write error.");
   }
 
   // Runs a file operation; a failure marks the stream unusable before it leaves.
@@ -76,20 +76,23 @@ struct TGZFileStream::Impl {
 
   void RunDeflate(int flush) {
     const int rc = deflate(&zs, flush);
-    if (rc == Z_STREAM_ERROR) throw KladrError("Compression failed for gzip compressed file " + fileName + ".");
+    if (rc == Z_STREAM_ERROR) throw KladrError(ErrorKind::kPackageWrite, "Compression failed for gzip compressed file " + fileName + ".");
   }
 };
 
-TGZFileStream::TGZFileStream(const std::filesystem::path& path, const std::string& displayName)
+GzipFileStream::GzipFileStream(const std::filesystem::path& path, const std::string& displayName)
     : impl_(std::make_unique<Impl>()) {
   impl_->fileName = displayName.empty() ? platform::PathToUtf8(path) : displayName;
   // The path goes to the system as it is, whatever its length.
-  if (!impl_->file.Create(path))
-    throw KladrError("Could not open gzip compressed file " + impl_->fileName + ".");
+  try {
+    impl_->file.Create(path);
+  } catch (const KladrError&) {
+    throw KladrError(ErrorKind::kPackageWrite, "Could not open gzip compressed file " + impl_->fileName + ".");
+  }
 
   if (deflateInit2(&impl_->zs, kLevel, Z_DEFLATED, kRawDeflateWindowBits, kMemLevel,
                    Z_DEFAULT_STRATEGY) != Z_OK)
-    throw KladrError("Could not open gzip compressed file " + impl_->fileName + ".");
+    throw KladrError(ErrorKind::kPackageWrite, "Could not open gzip compressed file " + impl_->fileName + ".");
   impl_->deflateReady = true;
   impl_->crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
   impl_->ResetOutput();
@@ -97,9 +100,9 @@ TGZFileStream::TGZFileStream(const std::filesystem::path& path, const std::strin
   impl_->Guarded([&] { impl_->file.Write(kGzipHeader.data(), kGzipHeader.size()); });
 }
 
-TGZFileStream::~TGZFileStream() = default;  // Impl closes the file; no trailer
+GzipFileStream::~GzipFileStream() = default;  // Impl closes the file; no trailer
 
-void TGZFileStream::Write(const void* data, size_t count) {
+void GzipFileStream::Write(const void* data, size_t count) {
   Impl& s = *impl_;
   s.CheckWritable();
   const auto* in = static_cast<const unsigned char*>(data);
@@ -126,9 +129,9 @@ void TGZFileStream::Write(const void* data, size_t count) {
   });
 }
 
-void TGZFileStream::SetProgressObserver(ProgressObserver observer) { impl_->observer = std::move(observer); }
+void GzipFileStream::SetProgressObserver(ProgressObserver observer) { impl_->observer = std::move(observer); }
 
-void TGZFileStream::Finish() {
+void GzipFileStream::Finish() {
   Impl& s = *impl_;
   s.CheckWritable();
   s.Guarded([&] {
@@ -138,7 +141,7 @@ void TGZFileStream::Finish() {
     do {
       rc = deflate(&s.zs, Z_FINISH);
       if (rc == Z_STREAM_ERROR)
-        throw KladrError("Compression failed for gzip compressed file " + s.fileName + ".");
+        throw KladrError(ErrorKind::kPackageWrite, "Compression failed for gzip compressed file " + s.fileName + ".");
       s.WritePendingOutput();
     } while (rc != Z_STREAM_END);
 

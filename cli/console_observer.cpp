@@ -1,4 +1,4 @@
-#include "cli/console_view.h"
+#include "cli/console_observer.h"
 
 #include <string>
 
@@ -58,70 +58,65 @@ int PercentOf(int minimum, int maximum, int position) {
   return static_cast<int>(done * 100 / range);
 }
 
-ConsoleView::ConsoleView(std::FILE* out, std::FILE* progress, bool showProgress, bool overwrite)
+ConsoleObserver::ConsoleObserver(std::FILE* out, std::FILE* progress, bool showProgress, bool overwrite)
     : out_(out), progress_(progress), showProgress_(showProgress), overwrite_(overwrite) {}
 
-ConsoleView::~ConsoleView() { EraseProgress(); }
+ConsoleObserver::~ConsoleObserver() { EraseProgress(); }
 
-void ConsoleView::AppendLogText(std::string_view text) {
-  log_.append(text);
+void ConsoleObserver::OnLogMessage(std::string_view text, bool) {
   EraseProgress();
-  const std::string printed = WithLfLineEnds(text);
+  // One empty line follows every message, as in the log.
+  const std::string printed = WithLfLineEnds(text) + "\n\n";
   std::fwrite(printed.data(), 1, printed.size(), out_);
   std::fflush(out_);
   DrawProgress();
 }
 
-void ConsoleView::SetCurrentAction(std::string_view text) {
+void ConsoleObserver::OnCurrentAction(std::string_view text) {
   action_ = text;
   DrawProgress();
 }
 
-void ConsoleView::SetProgressRange(ProgressBarId bar, int minimum, int maximum) {
+void ConsoleObserver::OnProgressRange(ProgressBar bar, int minimum, int maximum) {
   BarOf(bar).minimum = minimum;
   BarOf(bar).maximum = maximum;
 }
 
-void ConsoleView::SetProgressPosition(ProgressBarId bar, int position) {
+void ConsoleObserver::OnProgressPosition(ProgressBar bar, int position) {
   BarOf(bar).position = position;
-  // The global bar moves a few hundred times a run at most: show each step.
-  if (bar == ProgressBarId::kGlobal) DrawProgress();
+  DrawProgress();
 }
 
-void ConsoleView::RepaintProgress(ProgressBarId) { DrawProgress(); }
-
-void ConsoleView::EnableDisableControls(bool enable) {
-  if (enable) {
-    EraseProgress();
-    action_.clear();
-  }
-}
-
-bool ConsoleView::AskOverwrite(const std::string& caption, const std::string& text) {
+bool ConsoleObserver::ConfirmOverwrite(std::string_view question) {
   EraseProgress();
-  std::fprintf(out_, "%s: %s %s\n", caption.c_str(), text.c_str(),
+  const std::string text(question);
+  std::fprintf(out_, "Предупреждение: %s %s\n", text.c_str(),
                overwrite_ ? "Да (--overwrite)" : "Нет (без --overwrite)");
   std::fflush(out_);
-  if (!overwrite_) overwriteDeclined_ = true;
   return overwrite_;
 }
 
-void ConsoleView::DrawProgress() {
+void ConsoleObserver::Finish() {
+  EraseProgress();
+  action_.clear();
+}
+
+void ConsoleObserver::DrawProgress() {
   if (!showProgress_ || action_.empty()) return;
-  char global[16], current[16];
-  std::snprintf(global, sizeof global, "[%3d%%] ", PercentOf(global_.minimum, global_.maximum, global_.position));
+  char overall[16], current[16];
+  std::snprintf(overall, sizeof overall, "[%3d%%] ", PercentOf(overall_.minimum, overall_.maximum, overall_.position));
   std::snprintf(current, sizeof current, ": %d%%", PercentOf(current_.minimum, current_.maximum, current_.position));
   // One column stays free so that the cursor never moves to the next line.
   const size_t room = static_cast<size_t>(TerminalColumns()) - 1;
-  const size_t fixed = CharacterCount(global) + CharacterCount(current);
+  const size_t fixed = CharacterCount(overall) + CharacterCount(current);
   std::string action = action_;
   if (fixed + CharacterCount(action) > room) action = FirstCharacters(action, room > fixed + 1 ? room - fixed - 1 : 0) + "…";
-  std::fprintf(progress_, "\r\033[K%s%s%s", global, action.c_str(), current);
+  std::fprintf(progress_, "\r\033[K%s%s%s", overall, action.c_str(), current);
   std::fflush(progress_);
   progressShown_ = true;
 }
 
-void ConsoleView::EraseProgress() {
+void ConsoleObserver::EraseProgress() {
   if (!progressShown_) return;
   std::fputs("\r\033[K", progress_);
   std::fflush(progress_);

@@ -1,6 +1,10 @@
 // The small release of the worked examples: Москва г (77) with one street and
-// Московская обл (50) with one district, one house record and one code change.
+// Московская обл (50) with one district, one house record and one code change;
+// and the same release with any number of streets, for longer runs.
 #pragma once
+
+#include <cstdio>
+#include <string>
 
 #include "tests/support/release_fixture.h"
 
@@ -23,6 +27,18 @@ inline ReleaseFixture ExampleRelease() {
                 {"1", "обл", "Область", "102"},
                 {"1", "г", "Город", "103"},
                 {"3", "р-н", "Район", "301"}};
+  return r;
+}
+
+// The worked example with `streets` streets of Москва г instead of one.
+inline ReleaseFixture ExampleReleaseWithStreets(int streets) {
+  ReleaseFixture r = ExampleRelease();
+  r.street.clear();
+  for (int i = 0; i < streets; ++i) {
+    char code[32];
+    std::snprintf(code, sizeof code, "77000000000%04d00", i + 1);
+    r.street.push_back({"Улица " + std::to_string(i + 1), "ул", code, "", "", "", ""});
+  }
   return r;
 }
 

@@ -7,11 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
-#include "package/gz_file_stream.h"
+#include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
@@ -72,8 +73,8 @@ class GzFileStreamTest : public ::testing::Test {
 TEST_F(GzFileStreamTest, EmptyArchiveIsHeaderDeflatedEndBlocksAndTrailer) {
   const fs::path path = dir_ / "empty.tar.gz";
   {
-    TGZFileStream gz(path);
-    { TTarWriter tar(gz); }
+    GzipFileStream gz(path);
+    { TarWriter tar(gz); }
     EXPECT_EQ(gz.BytesIn(), 1024u);
     gz.Finish();
   }
@@ -87,7 +88,7 @@ TEST_F(GzFileStreamTest, HeaderRecordsNeitherNameNorTime) {
   const fs::path first = dir_ / "zelvo-zkladr.update.2010-05-17-00-00-00.tar.gz";
   const fs::path second = dir_ / "other.gz";
   for (const fs::path& p : {first, second}) {
-    TGZFileStream gz(p);
+    GzipFileStream gz(p);
     gz.Write("abc", 3);
     gz.Finish();
   }
@@ -97,7 +98,7 @@ TEST_F(GzFileStreamTest, HeaderRecordsNeitherNameNorTime) {
 
 TEST_F(GzFileStreamTest, HeaderIsOnDiskAfterCreation) {
   const fs::path path = dir_ / "a.gz";
-  TGZFileStream gz(path);
+  GzipFileStream gz(path);
   EXPECT_EQ(test::ReadBytes(path), kHeader);
 }
 
@@ -107,13 +108,16 @@ struct RoundTripCase {
   size_t chunk;  // bytes per Write call
 };
 
+// Test lists show the case's label, not its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.label; }
+
 class GzRoundTrip : public GzFileStreamTest, public ::testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(GzRoundTrip, DecodesToWhatWasWrittenWithMatchingTrailer) {
   const RoundTripCase& c = GetParam();
   const fs::path path = dir_ / "r.gz";
   {
-    TGZFileStream gz(path);
+    GzipFileStream gz(path);
     for (size_t pos = 0; pos < c.content.size(); pos += c.chunk)
       gz.Write(c.content.data() + pos, std::min(c.chunk, c.content.size() - pos));
     EXPECT_EQ(gz.BytesIn(), c.content.size());
@@ -147,14 +151,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The observer marks every 32 KiB of input, however the input is cut into
 // writes: a large entry written at once is no exception.
 TEST_F(GzFileStreamTest, ObserverIsCalledAfterEveryIntervalOfInput) {
-  const size_t interval = TGZFileStream::kObserverInterval;
+  const size_t interval = GzipFileStream::kObserverInterval;
   const std::string data = CsvLike(7 * interval + 1000);
   for (const size_t chunk : {size_t{512}, size_t{100003}, data.size()}) {
     SCOPED_TRACE(chunk);
     const fs::path path = dir_ / "observed.gz";
     std::vector<uint64_t> calledAt;
     {
-      TGZFileStream gz(path);
+      GzipFileStream gz(path);
       gz.SetProgressObserver([&] { calledAt.push_back(gz.BytesIn()); });
       for (size_t pos = 0; pos < data.size(); pos += chunk)
         gz.Write(data.data() + pos, std::min(chunk, data.size() - pos));
@@ -171,9 +175,9 @@ TEST_F(GzFileStreamTest, ObserverIsCalledAfterEveryIntervalOfInput) {
 // failed write: the caller cannot know how much of its write was taken.
 TEST_F(GzFileStreamTest, ObserverErrorLeavesTheStreamBroken) {
   const fs::path path = dir_ / "observer-error.gz";
-  TGZFileStream gz(path);
-  gz.SetProgressObserver([] { throw KladrError("stopped"); });
-  const std::string data = CsvLike(3 * TGZFileStream::kObserverInterval);
+  GzipFileStream gz(path);
+  gz.SetProgressObserver([] { throw KladrError(ErrorKind::kInternal, "stopped"); });
+  const std::string data = CsvLike(3 * GzipFileStream::kObserverInterval);
   EXPECT_THROW(gz.Write(data.data(), data.size()), KladrError);
   EXPECT_THROW(gz.Finish(), KladrError);
   EXPECT_THROW(test::GunzipFile(path), std::runtime_error);
@@ -182,7 +186,7 @@ TEST_F(GzFileStreamTest, ObserverErrorLeavesTheStreamBroken) {
 TEST_F(GzFileStreamTest, UnfinishedStreamLeavesNoTrailer) {
   const fs::path path = dir_ / "abandoned.gz";
   {
-    TGZFileStream gz(path);
+    GzipFileStream gz(path);
     const std::string data = RandomBytes(100000, 3);
     gz.Write(data.data(), data.size());
   }
@@ -192,7 +196,7 @@ TEST_F(GzFileStreamTest, UnfinishedStreamLeavesNoTrailer) {
 }
 
 TEST_F(GzFileStreamTest, NothingIsAcceptedAfterFinish) {
-  TGZFileStream gz(dir_ / "f.gz");
+  GzipFileStream gz(dir_ / "f.gz");
   gz.Finish();
   EXPECT_THROW(gz.Write("x", 1), KladrError);
   EXPECT_THROW(gz.Finish(), KladrError);
@@ -215,7 +219,7 @@ TEST_F(GzFileStreamTest, CreationFailureNamesTheFile) {
     const fs::path path = dir_ / c.relativePath;
     const std::string shown = c.displayName.empty() ? path.string() : c.displayName;
     try {
-      TGZFileStream gz(path, c.displayName);
+      GzipFileStream gz(path, c.displayName);
       ADD_FAILURE() << c.label << ": no error";
     } catch (const KladrError& e) {
       EXPECT_EQ(std::string(e.what()), "Could not open gzip compressed file " + shown + ".") << c.label;
@@ -235,7 +239,7 @@ TEST_F(GzFileStreamTest, LongPathIsUsedAsGiven) {
   const fs::path path = folder / "zelvo-zkladr.update.2010-05-17-00-00-00.tar.gz";
   ASSERT_GT(path.string().size(), 255u);
   {
-    TGZFileStream gz(path);
+    GzipFileStream gz(path);
     gz.Write("data", 4);
     gz.Finish();
   }
@@ -246,7 +250,7 @@ TEST_F(GzFileStreamTest, LongPathIsUsedAsGiven) {
 TEST_F(GzFileStreamTest, FullDeviceFailsLoudly) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   try {
-    TGZFileStream gz("/dev/full");
+    GzipFileStream gz("/dev/full");
     gz.Write("x", 1);
     gz.Finish();
     ADD_FAILURE() << "writing to a full device reported success";
@@ -265,7 +269,7 @@ void RunUnderFileSizeLimit(const fs::path& path, rlim_t limit, const std::string
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit rl{limit, limit};
   if (setrlimit(RLIMIT_FSIZE, &rl) != 0) std::_Exit(3);
-  TGZFileStream gz(path);
+  GzipFileStream gz(path);
   FailingStep current = FailingStep::kWrite;
   try {
     gz.Write(data.data(), data.size());

@@ -1,0 +1,21 @@
+// The errors that the platform files raise for failed reads and writes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kladr::platform {
+
+// The system's text for an error number (errno), in UTF-8.
+std::string ErrorText(int errorNumber);
+
+// KladrError (kind kNotFound when the file does not exist, else kFileAccess).
+[[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int errorNumber);
+[[noreturn]] void ThrowRemoveError(const std::filesystem::path& path, const std::string& reason);
+[[noreturn]] void ThrowRenameError(const std::filesystem::path& from, const std::filesystem::path& to,
+                                   const std::string& reason);
+// KladrError (kind kFileAccess) naming the file and the system's reason.
+[[noreturn]] void ThrowWriteError(const std::filesystem::path& path, int errorNumber);
+[[noreturn]] void ThrowReadError(const std::filesystem::path& path, int errorNumber);
+
+}  // namespace kladr::platform

@@ -1,0 +1,229 @@
+// The platform layer on Windows: wide file names, share modes, the user's
+// regional formats and the ANSI code page.
+#include "base/platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// windows.h names ReplaceFileW this way; the platform function keeps its name.
+#undef ReplaceFile
+
+#include "base/error.h"
+#include "base/platform_errors.h"
+
+namespace kladr::platform {
+namespace fs = std::filesystem;
+
+
+namespace {
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  if (n > 0)
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr,
+                        nullptr);
+  return utf8;
+}
+
+// The system's message for a Windows error code, without its line break.
+std::string SystemErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n > 0 && buffer ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                           text.back() == L'.'))
+    text.pop_back();
+  return text.empty() ? "system error " + std::to_string(code) : Utf8FromWide(text);
+}
+
+DWORD Attributes(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
+
+SYSTEMTIME ToSystemTime(const DateTimeParts& p) {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(p.year);
+  st.wMonth = static_cast<WORD>(p.month);
+  st.wDay = static_cast<WORD>(p.day);
+  st.wHour = static_cast<WORD>(p.hour);
+  st.wMinute = static_cast<WORD>(p.minute);
+  st.wSecond = static_cast<WORD>(p.second);
+  st.wMilliseconds = static_cast<WORD>(p.millisecond);
+  return st;
+}
+
+DateTimeParts FromSystemTime(const SYSTEMTIME& st) {
+  DateTimeParts p;
+  p.year = st.wYear;
+  p.month = st.wMonth;
+  p.day = st.wDay;
+  p.hour = st.wHour;
+  p.minute = st.wMinute;
+  p.second = st.wSecond;
+  p.millisecond = st.wMilliseconds;
+  return p;
+}
+
+std::string TwoDigits(int value) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", value);
+  return buf;
+}
+
+}  // namespace
+
+bool DirectoryExists(const fs::path& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool FileExists(const fs::path& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void RemoveFile(const fs::path& path) {
+  if (DeleteFileW(path.c_str())) return;
+  ThrowRemoveError(path, SystemErrorText(GetLastError()));
+}
+
+void ReplaceFile(const fs::path& from, const fs::path& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+  ThrowRenameError(from, to, SystemErrorText(GetLastError()));
+}
+
+DateTimeParts UtcNow() {
+  SYSTEMTIME st;
+  GetSystemTime(&st);
+  return FromSystemTime(st);
+}
+
+std::string FormatShortDate(const DateTimeParts& parts) {
+  const SYSTEMTIME st = ToSystemTime(parts);
+  wchar_t buffer[128];
+  const int n = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buffer, 128);
+  if (n > 0) return Utf8FromWide(std::wstring_view(buffer, static_cast<size_t>(n - 1)));
+  // Dates before 1601 are outside what Windows formats.
+  return TwoDigits(parts.day) + "." + TwoDigits(parts.month) + "." + std::to_string(parts.year);
+}
+
+std::string FormatLongTime(const DateTimeParts& parts) {
+  // Only the time of day counts; the date is set to one Windows accepts.
+  DateTimeParts timeOnly;
+  timeOnly.year = 2000;
+  timeOnly.month = 1;
+  timeOnly.day = 1;
+  timeOnly.hour = parts.hour;
+  timeOnly.minute = parts.minute;
+  timeOnly.second = parts.second;
+  const SYSTEMTIME st = ToSystemTime(timeOnly);
+  wchar_t buffer[128];
+  const int n = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, nullptr, buffer, 128);
+  if (n > 0) return Utf8FromWide(std::wstring_view(buffer, static_cast<size_t>(n - 1)));
+  return TwoDigits(parts.hour) + ":" + TwoDigits(parts.minute) + ":" + TwoDigits(parts.second);
+}
+
+// InputFile: a CRT descriptor opened by the wide name; _SH_DENYWR lets other
+// programs read the table but not write it while it is open.
+
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Open(const fs::path& path) {
+  Close();
+  path_ = path;
+  int fd = -1;
+  const errno_t err =
+      _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, _S_IREAD);
+  if (err != 0 || fd < 0) ThrowOpenError(path, err);
+  struct _stat64 st {};
+  if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFDIR) != 0) {
+    _close(fd);
+    ThrowOpenError(path, EISDIR);
+  }
+  handle_ = fd;
+  size_ = static_cast<int64_t>(st.st_size);
+}
+
+void InputFile::Close() {
+  if (handle_ < 0) return;
+  _close(handle_);
+  handle_ = -1;
+  size_ = 0;
+}
+
+size_t InputFile::ReadAt(int64_t offset, void* buffer, size_t count) {
+  size_t done = 0;
+  auto* out = static_cast<char*>(buffer);
+  if (_lseeki64(handle_, offset, SEEK_SET) < 0) ThrowReadError(path_, errno);
+  while (done < count) {
+    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(count - done, INT_MAX));
+    const int n = _read(handle_, out + done, chunk);
+    if (n < 0) ThrowReadError(path_, errno);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+// OutputFile: binary mode, so no byte is ever translated; others may read the
+// file while it is written, not write it.
+
+OutputFile::~OutputFile() {
+  if (handle_ >= 0) _close(handle_);
+}
+
+void OutputFile::Create(const fs::path& path) {
+  path_ = path;
+  int fd = -1;
+  const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                                _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  if (err != 0 || fd < 0) ThrowOpenError(path, err);
+  handle_ = fd;
+}
+
+void OutputFile::Write(const void* data, size_t count) {
+  const auto* in = static_cast<const char*>(data);
+  while (count > 0) {
+    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(count, INT_MAX));
+    const int n = _write(handle_, in, chunk);
+    if (n <= 0) ThrowWriteError(path_, n < 0 ? errno : ENOSPC);
+    in += n;
+    count -= static_cast<size_t>(n);
+  }
+}
+
+void OutputFile::Close() {
+  if (handle_ < 0) return;
+  const int fd = handle_;
+  handle_ = -1;
+  const int committed = _commit(fd);
+  const int commitError = errno;
+  const int closed = _close(fd);
+  if (committed != 0) ThrowWriteError(path_, commitError);
+  if (closed != 0) ThrowWriteError(path_, errno);
+}
+
+}  // namespace kladr::platform

@@ -1,0 +1,104 @@
+#include "run/run_conversion.h"
+
+#include <chrono>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/platform.h"
+#include "kladr/kladr_tables.h"
+#include "package/wizard_package.h"
+#include "run/control_values.h"
+#include "run/elapsed_time.h"
+#include "run/package_file.h"
+#include "run/region_export.h"
+#include "run/region_list.h"
+#include "run/run_context.h"
+#include "run/source_check.h"
+#include "run/store_locations.h"
+#include "run/summary_lists.h"
+#include "run/update_moment.h"
+
+namespace kladr {
+namespace {
+
+constexpr const char* kMomentOutOfRange =
+    "дата обновления должна лежать в пределах от 1901-12-13 20:45:52 до 2038-01-19 03:14:07 GMT";
+
+// The folder texts stay UTF-8: the platform layer opens files by their wide
+// names on Windows, and a narrow code page would lose Cyrillic folder names.
+void CheckFolders(const RunRequest& request) {
+  std::vector<std::string> missing;
+  if (!platform::DirectoryExists(platform::PathFromUtf8(request.sourceFolder)))
+    missing.push_back("папка с исходными файлами не найдена");
+  if (!platform::DirectoryExists(platform::PathFromUtf8(request.destinationFolder)))
+    missing.push_back("папка назначения не найдена");
+  if (!missing.empty()) throw KladrError(ErrorKind::kInput, std::move(missing));
+}
+
+// The stages in their order. Errors that end the run are thrown and logged by
+// RunConversion.
+RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext& run) {
+  const auto startTime = std::chrono::steady_clock::now();
+  CheckFolders(request);
+  const TablePaths tables = TablePaths::InFolder(request.sourceFolder);
+  TestTablesOpen(tables);
+
+  // The moment must fit the 32-bit timestamp of regions.csv and of the log.
+  const std::optional<UpdateMoment> moment = ComputeUpdateMoment(request);
+  if (!moment) throw KladrError(ErrorKind::kInput, kMomentOutOfRange);
+
+  const std::optional<std::filesystem::path> packagePath =
+      OpenPackage(request.destinationFolder, *moment, package, run);
+  if (!packagePath) return RunOutcome::kDeclined;
+
+  RunCounters counters;
+  counters.initial = CheckTableContents(tables, run);
+  RegionList regions = BuildRegionList(tables[KladrTableId::kKladr], run);
+  counters.saved = ExportRegions(tables, regions.actual, run);
+  counters.saved.kladrOld = regions.oldRecordCount;
+  const SummaryLists summary = WriteSummaryLists(tables[KladrTableId::kSocrbase], regions, moment->timestamp, run);
+  counters.saved.kladr += summary.regionLinesWritten;
+  WriteStoreLocations(regions.actual, summary.socrBase, run);
+
+  const bool mismatch = LogControlValues(run.log, counters);
+  run.log.Add("Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime));
+  CompletePackage(*packagePath, package, run);
+  return mismatch ? RunOutcome::kCompletedWithMismatch : RunOutcome::kCompleted;
+}
+
+}  // namespace
+
+RunOutcome RunConversion(const RunRequest& request, RunObserver& observer) {
+  WizardPackage package;
+  // Compressing a large data file takes a good part of a second; the front end
+  // breathes in between as it does during the record loops.
+  package.SetProgressObserver([&observer] { observer.Breathe(); });
+  RunContext run(observer, package);
+  std::vector<std::string> errors;
+  try {
+    return Convert(request, package, run);
+  } catch (const KladrError& e) {
+    errors = e.messages();
+  } catch (const std::bad_alloc&) {
+    errors = {"недостаточно памяти"};
+  } catch (const std::exception& e) {
+    errors = {e.what()};
+  } catch (...) {
+    errors = {"непредвиденная ошибка"};
+  }
+  // An error ends the run here: the unfinished package goes, and the error's
+  // lines are logged.
+  try {
+    package.Abandon();
+    for (const std::string& error : errors) run.log.AddError(error);
+  } catch (...) {
+    // The front end failed as well; there is nobody left to tell.
+  }
+  return RunOutcome::kStopped;
+}
+
+}  // namespace kladr

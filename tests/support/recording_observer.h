@@ -1,0 +1,64 @@
+// A RunObserver that records what a run tells its front end, for tests.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "run/run_observer.h"
+
+namespace kladr::test {
+
+class RecordingObserver : public RunObserver {
+ public:
+  struct Bar {
+    int minimum = 0, maximum = 0, position = 0;
+  };
+
+  void OnLogMessage(std::string_view text, bool isError) override {
+    log.append(text);
+    log.append("\r\n\r\n");
+    if (isError) ++errors;
+  }
+  void OnCurrentAction(std::string_view text) override {
+    action = text;
+    actions.emplace_back(text);
+    if (onAction) onAction(text);
+  }
+  void OnProgressRange(ProgressBar id, int minimum, int maximum) override {
+    bar(id).minimum = minimum;
+    bar(id).maximum = maximum;
+  }
+  void OnProgressPosition(ProgressBar id, int position) override {
+    bar(id).position = position;
+    if (id == ProgressBar::kOverall) overallPositions.push_back(position);
+    else currentPositions.emplace_back(action, position);
+  }
+  void Breathe() override {
+    ++breaths;
+    if (onBreathe) onBreathe(breaths);
+  }
+  bool ConfirmOverwrite(std::string_view question) override {
+    questions.emplace_back(question);
+    return answerYes;
+  }
+
+  Bar& bar(ProgressBar id) { return id == ProgressBar::kOverall ? overall : current; }
+
+  std::string log;  // the messages as the front end shows them, each followed by an empty line
+  int errors = 0;   // messages flagged as errors
+  std::string action;
+  std::vector<std::string> actions;
+  std::vector<std::string> questions;
+  std::vector<int> overallPositions;
+  std::vector<std::pair<std::string, int>> currentPositions;  // action shown, position
+  Bar overall, current;
+  long breaths = 0;
+  bool answerYes = false;
+  std::function<void(long)> onBreathe;
+  std::function<void(std::string_view)> onAction;
+};
+
+}  // namespace kladr::test
