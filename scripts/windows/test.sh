@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build, tested under Wine:
-#   1. cross-builds the core, kladr-pack.exe and the core's unit tests (scripts/windows/build.sh,
-#      incremental after the first time);
+#   1. cross-builds the core, kladr-pack.exe, kladr-pack-gui.exe and the unit tests
+#      (scripts/windows/build.sh, incremental after the first time); checks that the programs
+#      need no DLL beyond Windows' own;
 #   2. runs the unit tests under Wine, the platform tests once more under a Cyrillic code page;
 #   3. converts the sample release, and a generated release in folders with Cyrillic names,
 #      with kladr-pack.exe and with the Linux kladr-pack for the same moment, and compares the
@@ -72,11 +73,13 @@ if ! JOBS="${JOBS:-2}" "$repo/scripts/windows/build.sh" "$win_build" >"$work/bui
   echo "FAILED: the Windows build"
   exit 1
 fi
-for f in "$win_build/kladr-pack.exe" "$win_build"/tests/*_tests.exe; do
+for f in "$win_build/kladr-pack.exe" "$win_build/kladr-pack-gui.exe" "$win_build"/tests/*_tests.exe; do
   dlls="$(x86_64-w64-mingw32-objdump -p "$f" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')"
   for dll in $dlls; do
     case "$dll" in
       kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll) ;;
+      # The window: drawing, common controls, COM (folder picker, picture decoder).
+      gdi32.dll | comctl32.dll | ole32.dll) ;;
       *) fail "$(basename "$f") needs $dll, which a bare Windows does not have" ;;
     esac
   done

@@ -1,0 +1,468 @@
+#include "app_win32/main_window.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app_win32/folder_dialog.h"
+#include "app_win32/layout_metrics.h"
+#include "app_win32/resource_ids.h"
+#include "app_win32/wide_text.h"
+#include "base/platform.h"
+#include "kladr_settings.h"
+
+namespace kladr::win32 {
+namespace {
+
+constexpr int kFirstControlId = 1000;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+COLORREF ColourRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
+
+bool IsLabel(layout::ControlKind kind) {
+  return kind == layout::ControlKind::kLabel || kind == layout::ControlKind::kLinkLabel;
+}
+
+std::wstring WindowText(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(control, text.data(), length + 1)));
+  return text;
+}
+
+// The date field is set only from its calendar: keys that would change the
+// date in the field are swallowed; Tab, Alt+Down and F4 (the calendar) pass.
+LRESULT CALLBACK DateFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR) {
+  if (message == WM_CHAR) return 0;
+  if (message == WM_KEYDOWN) {
+    switch (wParam) {
+      case VK_TAB:
+      case VK_F4:
+      case VK_ESCAPE:
+      case VK_RETURN:
+      case VK_SHIFT:
+      case VK_CONTROL:
+        break;
+      default:
+        return 0;
+    }
+  }
+  return DefSubclassProc(field, message, wParam, lParam);
+}
+
+// The log takes typing, but Tab moves on to the next control, and Escape does
+// not close the window.
+LRESULT CALLBACK LogFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR) {
+  if (message == WM_GETDLGCODE) {
+    LRESULT code = DefSubclassProc(field, message, wParam, lParam);
+    const auto* pending = reinterpret_cast<const MSG*>(lParam);
+    if (pending != nullptr && pending->message == WM_KEYDOWN && pending->wParam == VK_TAB) {
+      code &= ~(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+    }
+    return code;
+  }
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) return 0;
+  return DefSubclassProc(field, message, wParam, lParam);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
+
+MainWindow::~MainWindow() {
+  for (HGDIOBJ object : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(logFont_),
+                         static_cast<HGDIOBJ>(background_), static_cast<HGDIOBJ>(backgroundBrush_),
+                         static_cast<HGDIOBJ>(logBrush_)}) {
+    if (object != nullptr) DeleteObject(object);
+  }
+  for (HICON icon : {folderIcon_, bigIcon_, smallIcon_}) {
+    if (icon != nullptr) DestroyIcon(icon);
+  }
+}
+
+bool MainWindow::Create(int showCommand) {
+  bigIcon_ = static_cast<HICON>(LoadImageW(instance_, L"MAINICON", IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  smallIcon_ = static_cast<HICON>(LoadImageW(instance_, L"MAINICON", IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), 0));
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = &MainWindow::WindowProc;
+  windowClass.hInstance = instance_;
+  windowClass.hIcon = bigIcon_;
+  windowClass.hIconSm = smallIcon_;
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = nullptr;  // WM_ERASEBKGND paints white and the picture
+  windowClass.lpszClassName = kClassName;
+  if (RegisterClassExW(&windowClass) == 0) return false;
+
+  HDC screen = GetDC(nullptr);
+  dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  if (dpi_ <= 0) dpi_ = 96;
+
+  RECT frame{0, 0, ScaleToDpi(layout::kClientWidth, dpi_), ScaleToDpi(layout::kClientHeight, dpi_)};
+  AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+  const std::wstring caption = WideFromUtf8(layout::kCaption);
+  window_ = CreateWindowExW(0, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
+                            CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                            nullptr, nullptr, instance_, this);
+  if (window_ == nullptr) return false;
+  CentreOnScreen();
+  ShowWindow(window_, showCommand);
+  UpdateWindow(window_);
+  // The start button holds the focus first.
+  SetFocus(Control(layout::kStartButton));
+  return true;
+}
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    auto* self = static_cast<MainWindow*>(create->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+bool MainWindow::HandleDialogKeys(MSG& message) {
+  return window_ != nullptr && IsDialogMessageW(window_, &message);
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      CreateControls();
+      FormCreate();
+      return 0;
+    case WM_ERASEBKGND:
+      PaintBackground(reinterpret_cast<HDC>(wParam));
+      return 1;
+    case WM_PRINTCLIENT:
+      PaintBackground(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      const auto control = reinterpret_cast<HWND>(lParam);
+      const layout::Control* spec = ControlOfId(GetDlgCtrlID(control));
+      if (spec != nullptr && IsLabel(spec->kind)) {
+        return reinterpret_cast<LRESULT>(OnLabelColour(reinterpret_cast<HDC>(wParam), control));
+      }
+      break;
+    }
+    case WM_CTLCOLORBTN:
+      return reinterpret_cast<LRESULT>(
+          OnLabelColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
+    case WM_CTLCOLOREDIT:
+      if (reinterpret_cast<HWND>(lParam) == Control(layout::kLogMessageDisplay)) {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, ColourRef(logColour_));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(logBrush_);
+      }
+      break;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_NOTIFY:
+      return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_ACTIVATE:
+      // A window that is not a dialog keeps its own keyboard focus across switches.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focused = GetFocus();
+        if (focused != nullptr && IsChild(window_, focused)) focusToRestore_ = focused;
+      } else if (focusToRestore_ != nullptr && IsWindowEnabled(focusToRestore_)) {
+        SetFocus(focusToRestore_);
+        return 0;
+      }
+      break;
+    case WM_CLOSE:
+      if (running_) {
+        // The run cannot be broken off half-way: the window closes when it ends.
+        closeAfterRun_ = true;
+        return 0;
+      }
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void MainWindow::CreateControls() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+  LOGFONTW logFont = metrics.lfMessageFont;
+  logFont.lfHeight = -ScaleToDpi(layout::kLogFontHeight, dpi_);
+  logFont_ = CreateFontIndirectW(&logFont);
+
+  if (std::optional<Picture> picture = LoadPngResource(instance_, KLADR_RES_BACKGROUND_PNG)) {
+    CompositeOnWhite(*picture);
+    background_ = BitmapOf(*picture);
+    backgroundSize_ = {picture->width, picture->height};
+    if (background_ != nullptr) backgroundBrush_ = CreatePatternBrush(background_);
+  }
+  if (backgroundBrush_ == nullptr) backgroundBrush_ = CreateSolidBrush(RGB(255, 255, 255));
+  if (std::optional<Picture> picture = LoadPngResource(instance_, KLADR_RES_FOLDER_PNG)) {
+    folderIcon_ = IconOf(*picture);
+  }
+  logBrush_ = CreateSolidBrush(ColourRef(logColour_));
+
+  for (size_t i = 0; i < kControlCount; ++i) {
+    controls_[i] = CreateControl(*layout::kControls[i], kFirstControlId + static_cast<int>(i));
+  }
+  ApplyTabOrder();
+}
+
+HWND MainWindow::CreateControl(const layout::Control& control, int id) {
+  using layout::ControlKind;
+  const PixelRect place = ControlRect(control, dpi_);
+  const std::wstring text = WideFromUtf8(ControlText(control));
+  const wchar_t* className = nullptr;
+  DWORD style = WS_CHILD | WS_VISIBLE;
+  DWORD extendedStyle = 0;
+  int width = place.width;
+  std::wstring windowText = text;
+  switch (control.kind) {
+    case ControlKind::kPicture:
+      // The background picture is painted by the window itself, beneath the rest.
+      return nullptr;
+    case ControlKind::kPictureButton:
+      className = WC_BUTTONW;
+      style |= BS_PUSHBUTTON | BS_ICON;
+      break;
+    case ControlKind::kLabel:
+      className = WC_STATICW;
+      style |= SS_NOPREFIX | (control.sizing == layout::Sizing::kToTextRightAnchored
+                                  ? SS_RIGHT
+                                  : SS_LEFTNOWORDWRAP);
+      break;
+    case ControlKind::kLinkLabel:
+      className = WC_LINK;
+      if (control.sizing == layout::Sizing::kToTextRightAnchored) style |= LWS_RIGHT;
+      windowText = L"<a>" + text + L"</a>";
+      break;
+    case ControlKind::kPushButton:
+      className = WC_BUTTONW;
+      style |= WS_TABSTOP | BS_PUSHBUTTON;
+      break;
+    case ControlKind::kLineEdit:
+      className = WC_EDITW;
+      style |= WS_TABSTOP | ES_AUTOHSCROLL;
+      extendedStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::kLogEdit:
+      className = WC_EDITW;
+      style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+      extendedStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::kDateEdit:
+      className = DATETIMEPICK_CLASSW;
+      style |= WS_TABSTOP | DTS_SHORTDATEFORMAT;
+      width = place.width + ScaleToDpi(layout::kDateButtonWidth, dpi_);
+      break;
+    case ControlKind::kSpinEdit:
+      className = WC_EDITW;
+      style |= WS_TABSTOP | ES_NUMBER;
+      extendedStyle = WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::kProgressBar:
+      className = PROGRESS_CLASSW;
+      break;
+  }
+  HWND handle = CreateWindowExW(extendedStyle, className, windowText.c_str(), style, place.left,
+                                place.top, width, place.height, window_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
+  if (handle == nullptr) return nullptr;
+  SendMessageW(handle, WM_SETFONT,
+               reinterpret_cast<WPARAM>(control.kind == ControlKind::kLogEdit ? logFont_ : font_), FALSE);
+  switch (control.kind) {
+    case ControlKind::kPictureButton:
+      if (folderIcon_ != nullptr) {
+        SendMessageW(handle, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
+      }
+      break;
+    case ControlKind::kLabel:
+    case ControlKind::kLinkLabel:
+      PlaceSizedToText(control);
+      break;
+    case ControlKind::kLogEdit:
+      SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);  // no limit: a full run logs a lot
+      SetWindowSubclass(handle, &LogFieldProc, 1, 0);
+      break;
+    case ControlKind::kDateEdit:
+      SetWindowSubclass(handle, &DateFieldProc, 1, 0);
+      break;
+    case ControlKind::kSpinEdit: {
+      HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
+                                    WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
+                                        UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_HOTTRACK,
+                                    0, 0, 0, 0, window_, nullptr, instance_, nullptr);
+      SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(handle), 0);
+      SendMessageW(arrows, UDM_SETRANGE32, control.minimum, control.maximum);
+      const size_t slot = &control == &layout::kDateHour ? 0 : &control == &layout::kDateMin ? 1 : 2;
+      upDowns_[slot] = arrows;
+      break;
+    }
+    case ControlKind::kProgressBar:
+      SendMessageW(handle, PBM_SETRANGE32, control.minimum, control.maximum);
+      SendMessageW(handle, PBM_SETPOS, 0, 0);
+      break;
+    default:
+      break;
+  }
+  return handle;
+}
+
+void MainWindow::PlaceSizedToText(const layout::Control& control) {
+  HWND handle = controls_[static_cast<size_t>(IdOf(control) - kFirstControlId)];
+  if (handle == nullptr) handle = GetDlgItem(window_, IdOf(control));
+  if (handle == nullptr || control.sizing == layout::Sizing::kFixed) return;
+  const std::wstring text = WideFromUtf8(ControlText(control));
+  HDC dc = GetDC(handle);
+  HGDIOBJ old = SelectObject(dc, font_);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(handle, dc);
+  // A pixel to spare: some fonts' last glyph overhangs its advance.
+  const PixelRect place = SizedToText(control, extent.cx + 1, extent.cy, dpi_);
+  MoveWindow(handle, place.left, place.top, place.width, place.height, FALSE);
+}
+
+void MainWindow::ApplyTabOrder() {
+  // The tab order among the controls is their order on the window's z-axis.
+  std::vector<const layout::Control*> order;
+  for (const layout::Control* control : layout::kControls) {
+    if (control->tabIndex >= 0) order.push_back(control);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const layout::Control* a, const layout::Control* b) { return a->tabIndex < b->tabIndex; });
+  HWND previous = HWND_TOP;
+  for (const layout::Control* control : order) {
+    HWND handle = Control(*control);
+    if (handle == nullptr) continue;
+    SetWindowPos(handle, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = handle;
+  }
+}
+
+void MainWindow::FormCreate() {
+  // The proposed update moment is the current GMT moment, whatever the local
+  // time zone; the milliseconds are dropped.
+  const DateTimeParts now = platform::UtcNow();
+  SYSTEMTIME date{};
+  date.wYear = static_cast<WORD>(now.year);
+  date.wMonth = static_cast<WORD>(now.month);
+  date.wDay = static_cast<WORD>(now.day);
+  SendMessageW(Control(layout::kDateDate), DTM_SETSYSTEMTIME, GDT_VALID,
+               reinterpret_cast<LPARAM>(&date));
+  SendMessageW(upDowns_[0], UDM_SETPOS32, 0, now.hour);
+  SendMessageW(upDowns_[1], UDM_SETPOS32, 0, now.minute);
+  SendMessageW(upDowns_[2], UDM_SETPOS32, 0, now.second);
+}
+
+void MainWindow::CentreOnScreen() {
+  RECT area{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
+               area.top + (area.bottom - area.top - height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND MainWindow::Control(const layout::Control& control) const {
+  const int id = IdOf(control);
+  return id < 0 ? nullptr : controls_[static_cast<size_t>(id - kFirstControlId)];
+}
+
+int MainWindow::IdOf(const layout::Control& control) const {
+  for (size_t i = 0; i < kControlCount; ++i) {
+    if (layout::kControls[i] == &control) return kFirstControlId + static_cast<int>(i);
+  }
+  return -1;
+}
+
+const layout::Control* MainWindow::ControlOfId(int id) const {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(kControlCount)) return nullptr;
+  return layout::kControls[index];
+}
+
+void MainWindow::OnCommand(int id, int code) {
+  if (code != BN_CLICKED) return;
+  const layout::Control* control = ControlOfId(id);
+  if (control == &layout::kStartButton) {
+    StartRun();
+  } else if (control == &layout::kShowSourceDialogButton) {
+    ShowFolderDialog(layout::kSourceDirectoryEdit);
+  } else if (control == &layout::kShowDestinationDialogButton) {
+    ShowFolderDialog(layout::kDestinationDirectoryEdit);
+  }
+}
+
+LRESULT MainWindow::OnNotify(const NMHDR& header) {
+  if (header.code != NM_CLICK && header.code != NM_RETURN) return 0;
+  const layout::Control* control = ControlOfId(static_cast<int>(header.idFrom));
+  if (control == &layout::kLclInfoUrlLabel) {
+    OpenAddress(kToolkitUrl);
+  } else if (control == &layout::kCopyrightUrlLabel) {
+    OpenAddress(settings::kMakerUrl);
+  }
+  return 0;
+}
+
+HBRUSH MainWindow::OnLabelColour(HDC dc, HWND label) {
+  // Labels are drawn over the background picture: their brush is the picture,
+  // lined up with the window's client area.
+  RECT place{};
+  GetWindowRect(label, &place);
+  MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
+  SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
+  SetBkMode(dc, TRANSPARENT);
+  return backgroundBrush_;
+}
+
+void MainWindow::PaintBackground(HDC dc) {
+  RECT client{};
+  GetClientRect(window_, &client);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (background_ == nullptr) return;
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, background_);
+  // Unscaled from the top-left corner, clipped to the client area.
+  BitBlt(dc, 0, 0, std::min<int>(backgroundSize_.cx, client.right),
+         std::min<int>(backgroundSize_.cy, client.bottom), memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+}
+
+void MainWindow::ShowFolderDialog(const layout::Control& edit) {
+  HWND field = Control(edit);
+  if (std::optional<std::wstring> chosen = PickFolder(window_, WindowText(field))) {
+    SetWindowTextW(field, chosen->c_str());
+  }
+}
+
+void MainWindow::OpenAddress(const char* utf8Address) {
+  const std::wstring address = WideFromUtf8(utf8Address);
+  ShellExecuteW(window_, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace kladr::win32

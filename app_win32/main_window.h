@@ -1,0 +1,102 @@
+// The operator's window on Windows, built with the Windows API and its common
+// controls from the layout both windows share: the two folders, the update
+// moment (GMT), the start button, two progress bars, the current-action label
+// and the run log. It is the run's front end (RunObserver).
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app_win32/log_text.h"
+#include "app_win32/message_pacer.h"
+#include "app_win32/pictures.h"
+#include "app_win32/run_seam.h"
+#include "ui/main_window_layout.h"
+
+namespace kladr::win32 {
+
+class MainWindow : private RunObserver {
+ public:
+  static constexpr wchar_t kClassName[] = L"KladrPackMainWindow";
+
+  explicit MainWindow(HINSTANCE instance);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Creates the window, centred on the screen, and shows it.
+  bool Create(int showCommand);
+  HWND Handle() const { return window_; }
+  // Tab, Shift+Tab and the buttons' keys among the controls; true when handled.
+  bool HandleDialogKeys(MSG& message);
+
+ private:
+  static constexpr size_t kControlCount = std::size(layout::kControls);
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void CreateControls();
+  HWND CreateControl(const layout::Control& control, int id);
+  void ApplyTabOrder();
+  void PlaceSizedToText(const layout::Control& control);
+  // The proposed moment (current GMT) and the start texts.
+  void FormCreate();
+  void CentreOnScreen();
+
+  HWND Control(const layout::Control& control) const;
+  int IdOf(const layout::Control& control) const;
+  const layout::Control* ControlOfId(int id) const;
+
+  void OnCommand(int id, int code);
+  LRESULT OnNotify(const NMHDR& header);
+  HBRUSH OnLabelColour(HDC dc, HWND label);
+  void PaintBackground(HDC dc);
+
+  void ShowFolderDialog(const layout::Control& edit);
+  void OpenAddress(const char* utf8Address);
+
+  RunRequest CurrentRunRequest() const;
+  void StartRun();
+  void EnableInputControls(bool enable);
+  void SetLogColour(Rgb colour);
+  void ClearLog();
+  void PumpPendingMessages();
+
+  // RunObserver.
+  void OnLogMessage(std::string_view text, bool isError) override;
+  void OnCurrentAction(std::string_view text) override;
+  void OnProgressRange(ProgressBar bar, int minimum, int maximum) override;
+  void OnProgressPosition(ProgressBar bar, int position) override;
+  void Breathe() override;
+  bool ConfirmOverwrite(std::string_view question) override;
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  int dpi_ = 96;
+  std::array<HWND, kControlCount> controls_{};
+  // The up-down arrows of the three spin edits (hour, minute, second).
+  std::array<HWND, 3> upDowns_{};
+  HFONT font_ = nullptr;
+  HFONT logFont_ = nullptr;
+  HBITMAP background_ = nullptr;
+  SIZE backgroundSize_{};
+  HBRUSH backgroundBrush_ = nullptr;  // the background picture, for the labels
+  HICON folderIcon_ = nullptr;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  Rgb logColour_ = kLogWhite;
+  HBRUSH logBrush_ = nullptr;
+  MessagePacer pacer_;
+  bool running_ = false;
+  bool closeAfterRun_ = false;
+  // The control that had the keyboard focus when the window was left, or when a
+  // run started; it gets the focus back.
+  HWND focusToRestore_ = nullptr;
+};
+
+}  // namespace kladr::win32

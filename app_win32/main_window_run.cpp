@@ -1,0 +1,160 @@
+// The window as the run's front end: the request from the fields, the
+// idle/running switch, the log and its colour, the bars and the current action,
+// the message pump and the overwrite question.
+#include "app_win32/main_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "app_win32/run_request_fields.h"
+#include "app_win32/wide_text.h"
+
+namespace kladr::win32 {
+namespace {
+
+std::wstring FieldText(HWND field) {
+  const int length = GetWindowTextLengthW(field);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(field, text.data(), length + 1)));
+  return text;
+}
+
+int SpinValue(HWND field, const layout::Control& control, HWND arrows) {
+  const int current = static_cast<int>(SendMessageW(arrows, UDM_GETPOS32, 0, 0));
+  return SpinFieldValue(FieldText(field), control.minimum, control.maximum, current);
+}
+
+}  // namespace
+
+RunRequest MainWindow::CurrentRunRequest() const {
+  SYSTEMTIME date{};
+  SendMessageW(Control(layout::kDateDate), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
+  const MomentFields moment{date.wYear, date.wMonth, date.wDay,
+                            SpinValue(Control(layout::kDateHour), layout::kDateHour, upDowns_[0]),
+                            SpinValue(Control(layout::kDateMin), layout::kDateMin, upDowns_[1]),
+                            SpinValue(Control(layout::kDateSec), layout::kDateSec, upDowns_[2])};
+  return MakeRunRequest(FieldText(Control(layout::kSourceDirectoryEdit)),
+                        FieldText(Control(layout::kDestinationDirectoryEdit)), moment);
+}
+
+void MainWindow::StartRun() {
+  if (running_) return;
+  const RunRequest request = CurrentRunRequest();
+  running_ = true;
+  EnableInputControls(false);
+  ClearLog();
+  RunOutcome outcome = RunOutcome::kStopped;
+  try {
+    outcome = RunConversion(request, *this);
+  } catch (const std::exception& error) {
+    // The run reports its own errors in the log; anything that still gets out
+    // is shown here.
+    const std::wstring text = WideFromUtf8(error.what());
+    MessageBoxW(window_, text.c_str(), L"Ошибка", MB_OK | MB_ICONERROR);
+  } catch (...) {
+    MessageBoxW(window_, L"непредвиденная ошибка", L"Ошибка", MB_OK | MB_ICONERROR);
+  }
+  SetLogColour(LogColourAfter(outcome));
+  running_ = false;
+  EnableInputControls(true);
+  if (closeAfterRun_) DestroyWindow(window_);
+}
+
+void MainWindow::EnableInputControls(bool enable) {
+  if (!enable) {
+    // A disabled control cannot keep the focus: the window holds it during the
+    // run (keys pressed meanwhile go nowhere), and the control gets it back.
+    HWND focused = GetFocus();
+    focusToRestore_ = nullptr;
+    for (const layout::Control* input : layout::kInputControls) {
+      if (focused != nullptr && focused == Control(*input)) focusToRestore_ = focused;
+    }
+    if (focusToRestore_ != nullptr) SetFocus(window_);
+  }
+  for (const layout::Control* input : layout::kInputControls) {
+    EnableWindow(Control(*input), enable ? TRUE : FALSE);
+  }
+  for (HWND arrows : upDowns_) EnableWindow(arrows, enable ? TRUE : FALSE);
+  if (enable) {
+    const std::wstring idle = WideFromUtf8(layout::kIdleActionText);
+    SetWindowTextW(Control(layout::kCurrentProgressLabel), idle.c_str());
+    if (focusToRestore_ != nullptr && (GetFocus() == window_ || GetFocus() == nullptr)) {
+      SetFocus(focusToRestore_);
+    }
+    // A button that was pressed from the keyboard keeps its default look.
+    if (focusToRestore_ == Control(layout::kStartButton)) {
+      SendMessageW(focusToRestore_, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    }
+    focusToRestore_ = nullptr;
+  }
+}
+
+void MainWindow::ClearLog() {
+  SetWindowTextW(Control(layout::kLogMessageDisplay), L"");
+  SetLogColour(kLogWhite);
+}
+
+void MainWindow::SetLogColour(Rgb colour) {
+  if (colour == logColour_) return;
+  logColour_ = colour;
+  HBRUSH old = logBrush_;
+  logBrush_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+  InvalidateRect(Control(layout::kLogMessageDisplay), nullptr, TRUE);
+  if (old != nullptr) DeleteObject(old);
+}
+
+void MainWindow::OnLogMessage(std::string_view text, bool isError) {
+  HWND log = Control(layout::kLogMessageDisplay);
+  const std::wstring entry = LogEntryText(text);
+  const LRESULT end = SendMessageW(log, WM_GETTEXTLENGTH, 0, 0);
+  SendMessageW(log, EM_SETSEL, end, end);
+  SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(entry.c_str()));
+  SendMessageW(log, EM_SCROLLCARET, 0, 0);
+  if (isError) SetLogColour(kLogLightRed);
+}
+
+void MainWindow::OnCurrentAction(std::string_view text) {
+  const std::wstring wide = WideFromUtf8(text);
+  SetWindowTextW(Control(layout::kCurrentProgressLabel), wide.c_str());
+}
+
+void MainWindow::OnProgressRange(ProgressBar bar, int minimum, int maximum) {
+  HWND handle = Control(bar == ProgressBar::kOverall ? layout::kGlobalProgressBar
+                                                     : layout::kCurrentProgressBar);
+  SendMessageW(handle, PBM_SETRANGE32, minimum, std::max(minimum, maximum));
+}
+
+void MainWindow::OnProgressPosition(ProgressBar bar, int position) {
+  HWND handle = Control(bar == ProgressBar::kOverall ? layout::kGlobalProgressBar
+                                                     : layout::kCurrentProgressBar);
+  SendMessageW(handle, PBM_SETPOS, position, 0);
+  UpdateWindow(handle);
+}
+
+void MainWindow::Breathe() {
+  if (pacer_.Tick()) PumpPendingMessages();
+}
+
+void MainWindow::PumpPendingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      // Handed on to the main loop, which ends once the run is over.
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (!HandleDialogKeys(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+bool MainWindow::ConfirmOverwrite(std::string_view question) {
+  const std::wstring text = WideFromUtf8(question);
+  return MessageBoxW(window_, text.c_str(), L"Предупреждение", MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+}  // namespace kladr::win32

@@ -1,0 +1,23 @@
+// The run request from what the window's fields hold: the two folder texts and
+// the update moment (the date picker's date, the hour, minute and second fields).
+#pragma once
+
+#include <string_view>
+
+#include "app_win32/run_seam.h"
+
+namespace kladr::win32 {
+
+// The value of a number field as the user left it: its digits read as a number
+// and held to [minimum, maximum]; `fallback` when it holds no number at all.
+int SpinFieldValue(std::wstring_view text, int minimum, int maximum, int fallback);
+
+struct MomentFields {
+  int year, month, day;  // the date picker's date
+  int hour, minute, second;
+};
+
+RunRequest MakeRunRequest(std::wstring_view sourceFolder, std::wstring_view destinationFolder,
+                          const MomentFields& moment);
+
+}  // namespace kladr::win32

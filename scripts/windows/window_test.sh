@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# kladr-pack-gui.exe under Wine on a virtual X display, driven from the keyboard
+# (tests/app_win32/keyboard/window_keyboard_test.cpp): cross-builds it
+# (scripts/windows/build.sh, incremental), starts Wine in a fresh prefix with a
+# virtual desktop on Xvfb and runs the keyboard test.
+#
+#   scripts/windows/window_test.sh [WINDOWS_BUILD] [SCREENSHOT.png]
+# WINDOWS_BUILD defaults to build/windows. With SCREENSHOT the window after the
+# first run is stored there (docs/window-windows.png). Every Wine call is bounded
+# by WINE_TIMEOUT seconds (default 180). Exit status 77 (a skip for CTest) when
+# Wine, MinGW-w64 or Xvfb is missing.
+set -euo pipefail
+repo="$(cd "$(dirname "$0")/../.." && pwd)"
+win_build="${1:-$repo/build/windows}"
+screenshot="${2:-}"
+wine=/usr/lib/wine/wine64
+wine_timeout="${WINE_TIMEOUT:-180}"
+
+if [[ ! -x $wine ]] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+   ! command -v xvfb-run >/dev/null; then
+  echo "skipped: needs wine64 ($wine), g++-mingw-w64-x86-64 and xvfb"
+  exit 77
+fi
+
+started=$SECONDS
+step() { echo "== [$((SECONDS - started)) s] $*"; }
+
+step "cross-building into $win_build"
+if ! JOBS="${JOBS:-2}" "$repo/scripts/windows/build.sh" "$win_build" >"$win_build.window-build.log" 2>&1; then
+  tail -40 "$win_build.window-build.log"
+  echo "FAILED: the Windows build"
+  exit 1
+fi
+
+work="$(mktemp -d /tmp/kladr-window.XXXXXX)"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  timeout 30 /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The Windows path of a Unix path: Wine's drive Z: is the Unix root.
+windows_path() {
+  local p="$1"
+  printf 'Z:%s' "${p//\//\\}"
+}
+
+# Wine on a virtual X display; all its windows inside one virtual desktop that
+# Wine draws itself (frames included), so that focus and pixels do not depend on
+# a window manager.
+cat >"$work/session.sh" <<SESSION
+set -euo pipefail
+run_wine() { timeout --kill-after=10 "$wine_timeout" env LC_ALL=C.UTF-8 LANG=C.UTF-8 "$wine" "\$@"; }
+run_wine wineboot --init >/dev/null 2>&1 || true
+run_wine reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Default /f >/dev/null
+run_wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d 1024x768 /f >/dev/null
+# The desktop's mode is taken when Wine starts: let this session end first.
+timeout 60 /usr/lib/wine/wineserver -w || true
+echo "== Wine ready"
+cd "$work"
+KLADR_WINDOW_TEST_DIR='$(windows_path "$work/test")' \
+KLADR_WINDOW_SCREENSHOT='${screenshot:+$(windows_path "$work/window.bmp")}' \
+WINEDEBUG=-all run_wine "$win_build/tests/app_win32_keyboard_test.exe"
+SESSION
+
+step "starting Wine (new prefix in $WINEPREFIX) on Xvfb and driving the window"
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$work/session.sh" || status=$?
+step "done (status $status)"
+
+if [[ $status == 0 && -n $screenshot ]]; then
+  python3 "$repo/tools/bmp_to_png.py" "$work/window.bmp" "$screenshot"
+  echo "window picture: $screenshot"
+fi
+exit "$status"

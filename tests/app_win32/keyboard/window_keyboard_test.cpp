@@ -1,0 +1,437 @@
+// kladr-pack-gui.exe driven as an operator drives it, from the keyboard only:
+// the program is started, its window found by its caption, Tab leads to the
+// destination and the source fields, the folders are typed in, and the start
+// button is pressed. The package, the log and its colour are checked, and a
+// second start must ask before the package is replaced.
+//
+// Needs a desktop to draw on (Wine on a virtual X display); see
+// scripts/windows/window_test.sh.
+//   KLADR_WINDOW_TEST_DIR  folder for the release and the package (as Windows sees it)
+//   KLADR_WINDOW_PROGRAM   the program (default: kladr-pack-gui.exe beside tests/)
+//   KLADR_WINDOW_SCREENSHOT  a .bmp file to receive the window after the first run
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_win32/layout_metrics.h"
+#include "app_win32/wide_text.h"
+#include "tests/support/archive_reader.h"
+#include "tests/support/release_fixture.h"
+#include "ui/main_window_layout.h"
+
+namespace kladr::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 60s;
+
+// Waits until `done` holds; false when it never did.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience = kPatience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::wstring EnvironmentText(const wchar_t* name) {
+  wchar_t buffer[4096];
+  const DWORD length = GetEnvironmentVariableW(name, buffer, 4096);
+  return length > 0 && length < 4096 ? std::wstring(buffer, length) : std::wstring();
+}
+
+// The text of a control in another process (WM_GETTEXT crosses processes).
+std::wstring TextOf(HWND control) {
+  const auto length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const auto copied = SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<size_t>(copied));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[128] = {};
+  GetClassNameW(window, name, 128);
+  return name;
+}
+
+RECT PlaceInParent(HWND control) {
+  RECT place{};
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+void SendKeys(const std::vector<INPUT>& keys) {
+  std::vector<INPUT> copy = keys;
+  SendInput(static_cast<UINT>(copy.size()), copy.data(), sizeof(INPUT));
+}
+
+INPUT Key(WORD virtualKey, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = virtualKey;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+void Press(WORD virtualKey, bool shift = false) {
+  std::vector<INPUT> keys;
+  if (shift) keys.push_back(Key(VK_SHIFT, false));
+  keys.push_back(Key(virtualKey, false));
+  keys.push_back(Key(virtualKey, true));
+  if (shift) keys.push_back(Key(VK_SHIFT, true));
+  SendKeys(keys);
+}
+
+void Type(const std::wstring& text) {
+  for (const wchar_t ch : text) {
+    INPUT down{};
+    down.type = INPUT_KEYBOARD;
+    down.ki.wScan = ch;
+    down.ki.dwFlags = KEYEVENTF_UNICODE;
+    INPUT up = down;
+    up.ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendKeys({down, up});
+  }
+}
+
+struct Colour {
+  int red, green, blue;
+  bool operator==(const Colour&) const = default;
+};
+
+// The share of the control's visible pixels that have the colour, read from the screen.
+double ShareOfColour(HWND control, Colour colour) {
+  RECT client{};
+  GetClientRect(control, &client);
+  POINT origin{0, 0};
+  ClientToScreen(control, &origin);
+  const int width = client.right, height = client.bottom;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  const auto* pixels = static_cast<const uint8_t*>(bits);
+  long matching = 0;
+  for (long i = 0; i < static_cast<long>(width) * height; ++i) {
+    if (Colour{pixels[i * 4 + 2], pixels[i * 4 + 1], pixels[i * 4]} == colour) ++matching;
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return width * height > 0 ? static_cast<double>(matching) / (width * height) : 0.0;
+}
+
+// The window with its frame, from the screen, as a 24-bit .bmp file.
+void SaveScreenshot(HWND window, const std::wstring& file) {
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;  // bottom-up, as .bmp files hold it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+  GdiFlush();
+  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  const DWORD pixelBytes = stride * static_cast<DWORD>(height);
+  BITMAPFILEHEADER header{};
+  header.bfType = 0x4D42;
+  header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  header.bfSize = header.bfOffBits + pixelBytes;
+  info.bmiHeader.biSizeImage = pixelBytes;
+  std::ofstream out(fs::path(file), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&header), sizeof header);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), pixelBytes);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+// A release whose control values all match, with enough streets that the run
+// serves the window's messages on the way.
+test::ReleaseFixture GreenRelease() {
+  test::ReleaseFixture r;
+  r.kladr = {
+      {"Москва", "г", "7700000000000", "101000", "7700", "", "45000000000", "0"},
+      {"Зеленоград", "г", "7700000100000", "124460", "7735", "", "45272000000", "0"},
+      {"Московская", "обл", "5000000000000", "", "5000", "", "46000000000", "0"},
+      {"Балашихинский", "р-н", "5000100000000", "143900", "5001", "", "46204000000", "0"},
+  };
+  for (int i = 0; i < 300; ++i) {
+    char code[32];
+    std::snprintf(code, sizeof code, "77000000000%04d00", i + 1);
+    r.street.push_back({"Улица " + std::to_string(i + 1), "ул", code, "", "", "", ""});
+  }
+  r.doma = {{"1", "2", "ДОМ", "5000100000000000100", "143900", "5001", "", "46204000000"}};
+  r.altnames = {{"50001000000000001", "50001000001000001", "5"}};
+  r.socrbase = {{"1", "г", "Город", "103"}, {"1", "обл", "Область", "102"}, {"3", "р-н", "Район", "301"}};
+  return r;
+}
+
+class WindowByKeyboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::wstring folder = EnvironmentText(L"KLADR_WINDOW_TEST_DIR");
+    if (folder.empty()) {
+      wchar_t temp[MAX_PATH];
+      GetTempPathW(MAX_PATH, temp);
+      folder = std::wstring(temp) + L"kladr-window-test";
+    }
+    work_ = fs::path(folder);
+    fs::remove_all(work_);
+    fs::create_directories(work_ / L"Пакеты");
+    GreenRelease().Write(work_ / L"КЛАДР");
+
+    std::wstring program = EnvironmentText(L"KLADR_WINDOW_PROGRAM");
+    if (program.empty()) {
+      wchar_t self[MAX_PATH];
+      GetModuleFileNameW(nullptr, self, MAX_PATH);
+      program = (fs::path(self).parent_path().parent_path() / L"kladr-pack-gui.exe").wstring();
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring commandLine = L"\"" + program + L"\"";
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                               nullptr, nullptr, &startup, &process_))
+        << "cannot start " << Utf8FromWide(program);
+  }
+
+  void TearDown() override {
+    if (process_.hProcess == nullptr) return;
+    if (window_ != nullptr) PostMessageW(window_, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process_.hProcess, 20000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the window did not close";
+      TerminateProcess(process_.hProcess, 1);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+  }
+
+  HWND FindMainWindow() {
+    const std::wstring caption = WideFromUtf8(layout::kCaption);
+    HWND found = nullptr;
+    WaitFor([&] {
+      found = FindWindowW(nullptr, caption.c_str());
+      return found != nullptr && IsWindowVisible(found);
+    });
+    return found;
+  }
+
+  // The child of the window at the control's place in the table.
+  HWND ChildAt(const layout::Control& control) {
+    struct Search {
+      POINT place;
+      HWND found;
+    } search{{control.left, control.top}, nullptr};
+    EnumChildWindows(
+        window_,
+        [](HWND child, LPARAM data) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(data);
+          const RECT place = PlaceInParent(child);
+          if (GetParent(child) == GetAncestor(child, GA_ROOT) && place.left == s->place.x &&
+              place.top == s->place.y && s->found == nullptr) {
+            s->found = child;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  HWND Focused() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetWindowThreadProcessId(window_, nullptr), &info);
+    return info.hwndFocus;
+  }
+
+  bool FocusMovesTo(HWND control) {
+    return WaitFor([&] { return Focused() == control; }, 10s);
+  }
+
+  fs::path work_;
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+};
+
+TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window_, &owner);
+  EXPECT_EQ(owner, process_.dwProcessId);
+
+  // The frame: fixed size, system menu and minimise only; the client area.
+  const LONG style = GetWindowLongW(window_, GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  RECT client{};
+  GetClientRect(window_, &client);
+  EXPECT_EQ(client.right, layout::kClientWidth);
+  EXPECT_EQ(client.bottom, layout::kClientHeight);
+
+  // Every control that takes input stands at its place with its size.
+  struct Expected {
+    const layout::Control* control;
+    const wchar_t* className;
+    int width;  // the date field includes its calendar button
+  };
+  const Expected controls[] = {
+      {&layout::kStartButton, L"Button", 240},
+      {&layout::kShowSourceDialogButton, L"Button", 26},
+      {&layout::kShowDestinationDialogButton, L"Button", 26},
+      {&layout::kDestinationDirectoryEdit, L"Edit", 626},
+      {&layout::kSourceDirectoryEdit, L"Edit", 626},
+      {&layout::kLogMessageDisplay, L"Edit", 662},
+      {&layout::kDateDate, L"SysDateTimePick32", 80 + layout::kDateButtonWidth},
+      {&layout::kGlobalProgressBar, L"msctls_progress32", 662},
+      {&layout::kCurrentProgressBar, L"msctls_progress32", 662},
+  };
+  for (const Expected& e : controls) {
+    HWND child = ChildAt(*e.control);
+    ASSERT_NE(child, nullptr) << "nothing at the place of " << e.control->name;
+    EXPECT_EQ(ClassOf(child), e.className) << e.control->name;
+    const RECT place = PlaceInParent(child);
+    EXPECT_EQ(place.right - place.left, e.width) << e.control->name;
+    EXPECT_EQ(place.bottom - place.top, e.control->height) << e.control->name;
+  }
+  HWND start = ChildAt(layout::kStartButton);
+  HWND destination = ChildAt(layout::kDestinationDirectoryEdit);
+  HWND source = ChildAt(layout::kSourceDirectoryEdit);
+  HWND log = ChildAt(layout::kLogMessageDisplay);
+  EXPECT_EQ(TextOf(start), L"Создать файлы");
+
+  // Keyboard only, as an operator would: the start button has the focus first.
+  SetForegroundWindow(window_);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window_; }, 10s));
+  ASSERT_TRUE(FocusMovesTo(start)) << "the start button does not hold the focus first";
+  const std::wstring destinationText = (work_ / L"Пакеты").wstring();
+  const std::wstring sourceText = (work_ / L"КЛАДР").wstring() + L"\\";
+  Press(VK_TAB);
+  ASSERT_TRUE(FocusMovesTo(destination)) << "Tab does not lead to the destination field";
+  Type(destinationText);
+  Press(VK_TAB);
+  ASSERT_TRUE(FocusMovesTo(source)) << "a second Tab does not lead to the source field";
+  Type(sourceText);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(source) == sourceText; }, 10s)) << Utf8FromWide(TextOf(source));
+  EXPECT_EQ(TextOf(destination), destinationText);
+  Press(VK_TAB, true);
+  Press(VK_TAB, true);
+  ASSERT_TRUE(FocusMovesTo(start)) << "Shift+Tab twice does not lead back to the start button";
+
+  // First start: the package, the log, green.
+  Press(VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos; }))
+      << Utf8FromWide(TextOf(log));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
+  const std::string firstLog = Utf8FromWide(TextOf(log));
+  EXPECT_TRUE(firstLog.starts_with("Создание мастера с обновлением КЛАДР, дата обновления: ")) << firstLog;
+  EXPECT_NE(firstLog.find("\r\n\r\nВсе действия выполнены.\r\n\r\nВремя выполнения: "), std::string::npos)
+      << firstLog;
+  EXPECT_TRUE(firstLog.ends_with("\r\n\r\n"));
+  EXPECT_EQ(firstLog.find("Ошибка"), std::string::npos) << firstLog;
+
+  std::vector<fs::path> packages;
+  for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) packages.push_back(entry.path());
+  ASSERT_EQ(packages.size(), 1u);
+  const fs::path package = packages.front();
+  const std::string name = package.filename().string();
+  EXPECT_TRUE(name.starts_with("zelvo-zkladr.update.") && name.ends_with(".tar.gz")) << name;
+  const std::string root = "zelvo/" + name.substr(6, name.size() - 6 - 7) + "/";
+  const std::vector<test::TarEntry> entries = test::ReadTarGz(package);
+  for (const char* file : {"wizard.php", "source/regions.csv", "source/region_77_street.csv",
+                           "source/socrbase.csv", "source/log.txt"}) {
+    EXPECT_NE(test::FindEntry(entries, root + file), nullptr) << root + file;
+  }
+  if (const test::TarEntry* street = test::FindEntry(entries, root + "source/region_77_street.csv")) {
+    EXPECT_EQ(std::count(street->data.begin(), street->data.end(), '\n'), 300) << street->data;
+  }
+  EXPECT_GT(ShareOfColour(log, {192, 255, 191}), 0.5) << "the log is not light green";
+  EXPECT_TRUE(FocusMovesTo(start)) << "the start button does not get the focus back";
+
+  const std::wstring screenshot = EnvironmentText(L"KLADR_WINDOW_SCREENSHOT");
+  if (!screenshot.empty()) SaveScreenshot(window_, screenshot);
+
+  // Second start: the same moment, the same package name: the question; No
+  // leaves the package as it was and the log white and empty.
+  const auto firstTime = fs::last_write_time(package);
+  const auto firstSize = fs::file_size(package);
+  Press(VK_SPACE);
+  HWND question = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    question = FindWindowW(L"#32770", L"Предупреждение");
+    return question != nullptr && IsWindowVisible(question);
+  })) << "no overwrite question on the second start";
+  GetWindowThreadProcessId(question, &owner);
+  EXPECT_EQ(owner, process_.dwProcessId);
+  EXPECT_EQ(GetWindow(question, GW_OWNER), window_);
+  EXPECT_FALSE(IsWindowEnabled(start)) << "the start button takes input while the run asks";
+  HWND questionText = GetDlgItem(question, 0xFFFF);
+  EXPECT_NE(Utf8FromWide(TextOf(questionText)).find(name), std::string::npos)
+      << Utf8FromWide(TextOf(questionText));
+  SetForegroundWindow(question);
+  WaitFor([&] { return GetForegroundWindow() == question; }, 5s);
+  Press(VK_TAB);  // Yes -> No
+  Press(VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
+  EXPECT_EQ(TextOf(log), L"");
+  EXPECT_GT(ShareOfColour(log, {255, 255, 255}), 0.9) << "the log is not white after No";
+  EXPECT_EQ(fs::last_write_time(package), firstTime);
+  EXPECT_EQ(fs::file_size(package), firstSize);
+
+  // Third start: Yes replaces the package with a new one; green again.
+  ASSERT_TRUE(FocusMovesTo(start));
+  Press(VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] {
+    question = FindWindowW(L"#32770", L"Предупреждение");
+    return question != nullptr && IsWindowVisible(question);
+  })) << "no overwrite question on the third start";
+  SetForegroundWindow(question);
+  WaitFor([&] { return GetForegroundWindow() == question; }, 5s);
+  Press(VK_RETURN);  // Yes, the default answer
+  ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos; }));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
+  EXPECT_GT(ShareOfColour(log, {192, 255, 191}), 0.5) << "the log is not light green after Yes";
+  EXPECT_EQ(test::ReadTarGz(package).size(), entries.size());
+  EXPECT_FALSE(fs::exists(fs::path(package.wstring() + L".part")));
+}
+
+}  // namespace
+}  // namespace kladr::win32

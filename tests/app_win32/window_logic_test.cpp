@@ -1,0 +1,130 @@
+// The Windows window's logic that needs no screen: texts between UTF-8 and
+// UTF-16, the log's entries and colours, the moment fields, the message pacing
+// and the layout in pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_win32/layout_metrics.h"
+#include "app_win32/log_text.h"
+#include "app_win32/message_pacer.h"
+#include "app_win32/pictures.h"
+#include "app_win32/run_request_fields.h"
+#include "app_win32/wide_text.h"
+#include "kladr_settings.h"
+
+namespace kladr::win32 {
+namespace {
+
+TEST(WindowTexts, Utf8AndUtf16RoundTrip) {
+  const std::string texts[] = {"", "Z:\\tmp\\Пакеты обновления\\", "Ошибка: файл «KLADR.DBF»",
+                               "emoji \xF0\x9F\x93\xA6 outside the basic plane"};
+  for (const std::string& text : texts) {
+    EXPECT_EQ(Utf8FromWide(WideFromUtf8(text)), text);
+  }
+  EXPECT_EQ(WideFromUtf8("Ж"), std::wstring(1, L'\x0416'));
+  EXPECT_EQ(WideFromUtf8("\xF0\x9F\x93\xA6").size(), 2u);  // one surrogate pair
+}
+
+TEST(WindowLog, EveryMessageIsFollowedByAnEmptyLine) {
+  struct Case {
+    const char* message;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {
+      {"Все действия выполнены.", L"Все действия выполнены.\r\n\r\n"},
+      {"", L"\r\n\r\n"},
+      {"Ошибка: нет файла", L"Ошибка: нет файла\r\n\r\n"},
+      {"KLADR: 4\r\nSTREET: 1", L"KLADR: 4\r\nSTREET: 1\r\n\r\n"},
+      // The edit control breaks lines only at CR LF: lone ones are completed.
+      {"a\nb\rc", L"a\r\nb\r\nc\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LogEntryText(c.message), c.shown) << c.message;
+  }
+}
+
+TEST(WindowLog, ColourTellsHowTheRunEnded) {
+  EXPECT_EQ(LogColourAfter(RunOutcome::kCompleted), (Rgb{192, 255, 191}));
+  EXPECT_EQ(LogColourAfter(RunOutcome::kCompletedWithMismatch), (Rgb{255, 250, 191}));
+  EXPECT_EQ(LogColourAfter(RunOutcome::kStopped), (Rgb{255, 203, 191}));
+  EXPECT_EQ(LogColourAfter(RunOutcome::kDeclined), (Rgb{255, 255, 255}));
+}
+
+TEST(WindowMoment, SpinFieldsHoldTheirValueToTheRange) {
+  struct Case {
+    const wchar_t* text;
+    int expected;
+  };
+  // Hours: 0 to 23; the arrows' position (7) stands in for a field without a number.
+  const Case cases[] = {{L"0", 0},   {L"9", 9},    {L"09", 9},  {L"23", 23},
+                        {L"24", 23}, {L"99999999999999", 23},    {L"", 7},
+                        {L" 5 ", 5}, {L"-3", 7},   {L"1a", 7}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpinFieldValue(c.text, 0, 23, 7), c.expected) << Utf8FromWide(c.text);
+  }
+  EXPECT_EQ(SpinFieldValue(L"", 0, 59, 75), 59);  // a fallback outside the range too
+}
+
+TEST(WindowMoment, RequestCarriesTheFoldersAsTypedAndTheMoment) {
+  const RunRequest request = MakeRunRequest(L"Z:\\данные\\КЛАДР\\", L"D:\\out",
+                                            MomentFields{2010, 5, 17, 9, 5, 0});
+  EXPECT_EQ(request.sourceFolder, "Z:\\данные\\КЛАДР\\");
+  EXPECT_EQ(request.destinationFolder, "D:\\out");
+  EXPECT_EQ(std::vector<int>({request.year, request.month, request.day, request.hour,
+                              request.minute, request.second}),
+            std::vector<int>({2010, 5, 17, 9, 5, 0}));
+}
+
+TEST(WindowPump, PendingMessagesAreServedOnEvery20thCallFromThe21st) {
+  MessagePacer pacer;
+  std::vector<int> pumped;
+  for (int call = 1; call <= 81; ++call) {
+    if (pacer.Tick()) pumped.push_back(call);
+  }
+  EXPECT_EQ(pumped, std::vector<int>({21, 41, 61, 81}));
+}
+
+TEST(WindowLayout, PixelsFollowTheScreenResolution) {
+  EXPECT_EQ(ControlRect(layout::kStartButton, 96), (PixelRect{28, 333, 240, 25}));
+  EXPECT_EQ(ControlRect(layout::kStartButton, 144), (PixelRect{42, 500, 360, 38}));
+  EXPECT_EQ(ScaleToDpi(layout::kClientWidth, 120), 898);
+  EXPECT_EQ(ScaleToDpi(layout::kClientHeight, 120), 759);
+}
+
+TEST(WindowLayout, LabelsSizedToTextKeepTheirAnchoredEdge) {
+  // Right-anchored: the right edge stays at 690 (scaled), whatever the text's width.
+  EXPECT_EQ(SizedToText(layout::kProgramVersionLabel, 150, 15, 96), (PixelRect{540, 8, 150, 15}));
+  EXPECT_EQ(SizedToText(layout::kLclInfoUrlLabel, 60, 15, 192), (PixelRect{1320, 1168, 60, 15}));
+  // Left-anchored ones keep their left edge; fixed ones keep their size.
+  EXPECT_EQ(SizedToText(layout::kSourceFolderLabel, 250, 15, 96), (PixelRect{28, 74, 250, 15}));
+  EXPECT_EQ(SizedToText(layout::kLabelTime, 900, 15, 96), (PixelRect{28, 176, 662, 16}));
+}
+
+TEST(WindowLayout, StartTextsComeFromTheTableAndTheSettings) {
+  EXPECT_EQ(ControlText(layout::kStartButton), "Создать файлы");
+  EXPECT_EQ(ControlText(layout::kProgramVersionLabel),
+            std::string("Версия программы: ") + settings::kProgramVersion);
+  EXPECT_EQ(ControlText(layout::kModuleVersionLabel),
+            std::string("Поддерживаемая версия модуля php: ") + settings::kModuleVersions);
+  EXPECT_EQ(ControlText(layout::kCopyrightUrlLabel), settings::kMakerUrl);
+  EXPECT_EQ(ControlText(layout::kLclInfoUrlLabel), kToolkitName);
+  EXPECT_EQ(ControlText(layout::kDestinationDirectoryEdit), "");
+}
+
+TEST(WindowPictures, PicturesAreLaidOverWhite) {
+  Picture picture;
+  picture.width = 4;
+  picture.height = 1;
+  picture.bgra = {10, 20, 30, 255,  // opaque: unchanged
+                  10, 20, 30, 0,    // transparent: white
+                  0, 0, 0, 128,     // half black: mid grey
+                  255, 0, 0, 51};   // a fifth of blue over white
+  CompositeOnWhite(picture);
+  EXPECT_EQ(picture.bgra, (std::vector<uint8_t>{10, 20, 30, 255, 255, 255, 255, 255, 127, 127, 127,
+                                                255, 255, 204, 204, 255}));
+}
+
+}  // namespace
+}  // namespace kladr::win32
