@@ -74,9 +74,12 @@ LRESULT CALLBACK LogFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lP
 MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
 
 MainWindow::~MainWindow() {
+  if (backgroundDc_ != nullptr) {
+    SelectObject(backgroundDc_, backgroundDcBitmap_);
+    DeleteDC(backgroundDc_);
+  }
   for (HGDIOBJ object : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(logFont_),
-                         static_cast<HGDIOBJ>(background_), static_cast<HGDIOBJ>(backgroundBrush_),
-                         static_cast<HGDIOBJ>(logBrush_)}) {
+                         static_cast<HGDIOBJ>(background_), static_cast<HGDIOBJ>(logBrush_)}) {
     if (object != nullptr) DeleteObject(object);
   }
   for (HICON icon : {folderIcon_, bigIcon_, smallIcon_}) {
@@ -144,11 +147,12 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       FormCreate();
       return 0;
     case WM_ERASEBKGND:
-      PaintBackground(reinterpret_cast<HDC>(wParam));
-      return 1;
-    case WM_PRINTCLIENT:
-      PaintBackground(reinterpret_cast<HDC>(wParam));
-      return 0;
+    case WM_PRINTCLIENT: {
+      RECT client{};
+      GetClientRect(window_, &client);
+      PaintBackground(reinterpret_cast<HDC>(wParam), POINT{0, 0}, client.right, client.bottom);
+      return message == WM_ERASEBKGND ? 1 : 0;
+    }
     case WM_CTLCOLORSTATIC: {
       const auto control = reinterpret_cast<HWND>(lParam);
       const layout::Control* spec = ControlOfId(GetDlgCtrlID(control));
@@ -213,9 +217,11 @@ void MainWindow::CreateControls() {
     CompositeOnWhite(*picture);
     background_ = BitmapOf(*picture);
     backgroundSize_ = {picture->width, picture->height};
-    if (background_ != nullptr) backgroundBrush_ = CreatePatternBrush(background_);
+    if (background_ != nullptr) {
+      backgroundDc_ = CreateCompatibleDC(nullptr);
+      backgroundDcBitmap_ = SelectObject(backgroundDc_, background_);
+    }
   }
-  if (backgroundBrush_ == nullptr) backgroundBrush_ = CreateSolidBrush(RGB(255, 255, 255));
   if (std::optional<Picture> picture = LoadPngResource(instance_, KLADR_RES_FOLDER_PNG)) {
     folderIcon_ = IconOf(*picture);
   }
@@ -429,28 +435,28 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
 }
 
 HBRUSH MainWindow::OnLabelColour(HDC dc, HWND label) {
-  // Labels are drawn over the background picture: their brush is the picture,
-  // lined up with the window's client area.
+  // Labels and links stand on the background picture: the part of it beneath
+  // the label goes into the label first, and the label then draws its text
+  // over it with a hollow brush.
   RECT place{};
   GetWindowRect(label, &place);
   MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&place), 2);
-  SetBrushOrgEx(dc, -place.left, -place.top, nullptr);
+  PaintBackground(dc, POINT{place.left, place.top}, place.right - place.left,
+                  place.bottom - place.top);
   SetBkMode(dc, TRANSPARENT);
-  return backgroundBrush_;
+  return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
 
-void MainWindow::PaintBackground(HDC dc) {
-  RECT client{};
-  GetClientRect(window_, &client);
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  if (background_ == nullptr) return;
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, background_);
-  // Unscaled from the top-left corner, clipped to the client area.
-  BitBlt(dc, 0, 0, std::min<int>(backgroundSize_.cx, client.right),
-         std::min<int>(backgroundSize_.cy, client.bottom), memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
+void MainWindow::PaintBackground(HDC dc, POINT origin, int width, int height) {
+  RECT area{0, 0, width, height};
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  if (backgroundDc_ == nullptr) return;
+  // Unscaled from the top-left corner of the client area; white beyond it.
+  const int shownWidth = std::min<int>(width, backgroundSize_.cx - origin.x);
+  const int shownHeight = std::min<int>(height, backgroundSize_.cy - origin.y);
+  if (shownWidth > 0 && shownHeight > 0) {
+    BitBlt(dc, 0, 0, shownWidth, shownHeight, backgroundDc_, origin.x, origin.y, SRCCOPY);
+  }
 }
 
 void MainWindow::ShowFolderDialog(const layout::Control& edit) {

@@ -55,7 +55,9 @@ class MainWindow : private RunObserver {
   void OnCommand(int id, int code);
   LRESULT OnNotify(const NMHDR& header);
   HBRUSH OnLabelColour(HDC dc, HWND label);
-  void PaintBackground(HDC dc);
+  // The background picture (over white) into `dc`, whose origin lies at `origin`
+  // of the client area, over `width` x `height` pixels.
+  void PaintBackground(HDC dc, POINT origin, int width, int height);
 
   void ShowFolderDialog(const layout::Control& edit);
   void OpenAddress(const char* utf8Address);
@@ -85,7 +87,9 @@ class MainWindow : private RunObserver {
   HFONT logFont_ = nullptr;
   HBITMAP background_ = nullptr;
   SIZE backgroundSize_{};
-  HBRUSH backgroundBrush_ = nullptr;  // the background picture, for the labels
+  // Holds the background picture for drawing it beneath the window and the labels.
+  HDC backgroundDc_ = nullptr;
+  HGDIOBJ backgroundDcBitmap_ = nullptr;
   HICON folderIcon_ = nullptr;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;

@@ -26,6 +26,14 @@ int SpinValue(HWND field, const layout::Control& control, HWND arrows) {
   return SpinFieldValue(FieldText(field), control.minimum, control.maximum, current);
 }
 
+// A label's new text, painted at once over the background picture (the label
+// draws a changed text straight away, without the picture behind it).
+void SetLabelText(HWND label, const std::wstring& text) {
+  SetWindowTextW(label, text.c_str());
+  InvalidateRect(label, nullptr, TRUE);
+  UpdateWindow(label);
+}
+
 }  // namespace
 
 RunRequest MainWindow::CurrentRunRequest() const {
@@ -78,8 +86,7 @@ void MainWindow::EnableInputControls(bool enable) {
   }
   for (HWND arrows : upDowns_) EnableWindow(arrows, enable ? TRUE : FALSE);
   if (enable) {
-    const std::wstring idle = WideFromUtf8(layout::kIdleActionText);
-    SetWindowTextW(Control(layout::kCurrentProgressLabel), idle.c_str());
+    SetLabelText(Control(layout::kCurrentProgressLabel), WideFromUtf8(layout::kIdleActionText));
     if (focusToRestore_ != nullptr && (GetFocus() == window_ || GetFocus() == nullptr)) {
       SetFocus(focusToRestore_);
     }
@@ -116,8 +123,7 @@ void MainWindow::OnLogMessage(std::string_view text, bool isError) {
 }
 
 void MainWindow::OnCurrentAction(std::string_view text) {
-  const std::wstring wide = WideFromUtf8(text);
-  SetWindowTextW(Control(layout::kCurrentProgressLabel), wide.c_str());
+  SetLabelText(Control(layout::kCurrentProgressLabel), WideFromUtf8(text));
 }
 
 void MainWindow::OnProgressRange(ProgressBar bar, int minimum, int maximum) {

@@ -12,6 +12,8 @@
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 win_build="${1:-$repo/build/windows}"
+mkdir -p "$win_build"
+win_build="$(cd "$win_build" && pwd)"
 screenshot="${2:-}"
 wine=/usr/lib/wine/wine64
 wine_timeout="${WINE_TIMEOUT:-180}"
@@ -39,6 +41,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+[[ -n ${KEEP:-} ]] && trap - EXIT
 
 # The Windows path of a Unix path: Wine's drive Z: is the Unix root.
 windows_path() {

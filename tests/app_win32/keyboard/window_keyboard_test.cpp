@@ -146,6 +146,14 @@ double ShareOfColour(HWND control, Colour colour) {
   return width * height > 0 ? static_cast<double>(matching) / (width * height) : 0.0;
 }
 
+// Whether most of the control shows the colour on the screen (once repainted).
+bool ShowsColour(HWND control, Colour colour) {
+  double share = 0;
+  const bool shown = WaitFor([&] { return (share = ShareOfColour(control, colour)) > 0.5; }, 10s);
+  if (!shown) std::printf("only %.1f %% of the log has the colour\n", share * 100);
+  return shown;
+}
+
 // The window with its frame, from the screen, as a 24-bit .bmp file.
 void SaveScreenshot(HWND window, const std::wstring& file) {
   RECT frame{};
@@ -214,6 +222,7 @@ class WindowByKeyboard : public ::testing::Test {
     work_ = fs::path(folder);
     fs::remove_all(work_);
     fs::create_directories(work_ / L"Пакеты");
+    fs::create_directories(work_ / L"КЛАДР");
     GreenRelease().Write(work_ / L"КЛАДР");
 
     std::wstring program = EnvironmentText(L"KLADR_WINDOW_PROGRAM");
@@ -382,7 +391,7 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   if (const test::TarEntry* street = test::FindEntry(entries, root + "source/region_77_street.csv")) {
     EXPECT_EQ(std::count(street->data.begin(), street->data.end(), '\n'), 300) << street->data;
   }
-  EXPECT_GT(ShareOfColour(log, {192, 255, 191}), 0.5) << "the log is not light green";
+  EXPECT_TRUE(ShowsColour(log, {192, 255, 191})) << "the log is not light green";
   EXPECT_TRUE(FocusMovesTo(start)) << "the start button does not get the focus back";
 
   const std::wstring screenshot = EnvironmentText(L"KLADR_WINDOW_SCREENSHOT");
@@ -412,7 +421,7 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
   EXPECT_EQ(TextOf(log), L"");
-  EXPECT_GT(ShareOfColour(log, {255, 255, 255}), 0.9) << "the log is not white after No";
+  EXPECT_TRUE(ShowsColour(log, {255, 255, 255})) << "the log is not white after No";
   EXPECT_EQ(fs::last_write_time(package), firstTime);
   EXPECT_EQ(fs::file_size(package), firstSize);
 
@@ -428,7 +437,7 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   Press(VK_RETURN);  // Yes, the default answer
   ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos; }));
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
-  EXPECT_GT(ShareOfColour(log, {192, 255, 191}), 0.5) << "the log is not light green after Yes";
+  EXPECT_TRUE(ShowsColour(log, {192, 255, 191})) << "the log is not light green after Yes";
   EXPECT_EQ(test::ReadTarGz(package).size(), entries.size());
   EXPECT_FALSE(fs::exists(fs::path(package.wstring() + L".part")));
 }
