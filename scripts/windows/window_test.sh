@@ -28,8 +28,8 @@ started=$SECONDS
 step() { echo "== [$((SECONDS - started)) s] $*"; }
 
 step "cross-building into $win_build"
-if ! JOBS="${JOBS:-2}" "$repo/scripts/windows/build.sh" "$win_build" >"$win_build.window-build.log" 2>&1; then
-  tail -40 "$win_build.window-build.log"
+if ! JOBS="${JOBS:-2}" "$repo/scripts/windows/build.sh" "$win_build" >"$win_build/window-build.log" 2>&1; then
+  tail -40 "$win_build/window-build.log"
   echo "FAILED: the Windows build"
   exit 1
 fi
@@ -41,7 +41,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-[[ -n ${KEEP:-} ]] && trap - EXIT
 
 # The Windows path of a Unix path: Wine's drive Z: is the Unix root.
 windows_path() {
