@@ -90,10 +90,6 @@ void MainWindow::EnableInputControls(bool enable) {
     if (focusToRestore_ != nullptr && (GetFocus() == window_ || GetFocus() == nullptr)) {
       SetFocus(focusToRestore_);
     }
-    // A button that was pressed from the keyboard keeps its default look.
-    if (focusToRestore_ == Control(layout::kStartButton)) {
-      SendMessageW(focusToRestore_, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    }
     focusToRestore_ = nullptr;
   }
 }
