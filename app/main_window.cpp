@@ -1,5 +1,8 @@
 #include "app/main_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,20 +22,27 @@
 #include "app/run_progress_bar.h"
 #include "base/platform.h"
 #include "kladr_settings.h"
+#include "ui/main_window_layout.h"
 
 namespace kladr {
 namespace {
 
-// Creates a named control at its place in the client area.
+// Creates a named control at its place in the client area, as the window's
+// layout table (shared with the Windows window) gives them.
 template <typename Control>
-Control* Place(QWidget* window, const char* name, int left, int top, int width, int height) {
+Control* Place(QWidget* window, const layout::Control& spec) {
   auto* control = new Control(window);
-  control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(left, top, width, height);
+  control->setObjectName(QString::fromLatin1(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+  control->setGeometry(spec.left, spec.top, spec.width, spec.height);
   return control;
 }
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The text a control shows at start, from the layout table.
+QString StartText(const layout::Control& control) {
+  return QString::fromStdString(layout::StartText(control, ToolkitName().toStdString()));
+}
 
 void SizeToText(QLabel* label) { label->resize(label->sizeHint()); }
 
@@ -67,13 +77,13 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::CreateControls() {
-  BgImage = Place<PictureBox>(this, "BgImage", 0, 0, 718, 608);
+  BgImage = Place<PictureBox>(this, layout::kBgImage);
   BgImage->SetPicture(BackgroundPicture());
 
   const QIcon folderIcon(FolderButtonPicture());
-  ShowSourceDialogButton = Place<QToolButton>(this, "ShowSourceDialogButton", 664, 94, 26, 26);
+  ShowSourceDialogButton = Place<QToolButton>(this, layout::kShowSourceDialogButton);
   ShowDestinationDialogButton =
-      Place<QToolButton>(this, "ShowDestinationDialogButton", 664, 139, 26, 26);
+      Place<QToolButton>(this, layout::kShowDestinationDialogButton);
   for (QToolButton* button : {ShowSourceDialogButton, ShowDestinationDialogButton}) {
     button->setIcon(folderIcon);
     button->setIconSize(QSize(16, 16));
@@ -85,48 +95,49 @@ void MainWindow::CreateControls() {
   connect(ShowDestinationDialogButton, &QToolButton::clicked, this,
           &MainWindow::ChooseDestinationFolder);
 
-  LabelTime = Place<QLabel>(this, "LabelTime", 28, 176, 662, 16);
-  CurrentProgressLabel = Place<QLabel>(this, "CurrentProgressLabel", 28, 231, 662, 16);
-  GlobalProgressLabel = Place<QLabel>(this, "GlobalProgressLabel", 28, 282, 662, 16);
+  LabelTime = Place<QLabel>(this, layout::kLabelTime);
+  CurrentProgressLabel = Place<QLabel>(this, layout::kCurrentProgressLabel);
+  GlobalProgressLabel = Place<QLabel>(this, layout::kGlobalProgressLabel);
 
-  ProgramVersionLabel = Place<QLabel>(this, "ProgramVersionLabel", 547, 8, 143, 21);
+  ProgramVersionLabel = Place<QLabel>(this, layout::kProgramVersionLabel);
   ProgramVersionLabel->setLayoutDirection(Qt::RightToLeft);
-  KladrVersionLabel = Place<QLabel>(this, "KladrVersionLabel", 569, 24, 121, 21);
-  ModuleVersionLabel = Place<QLabel>(this, "ModuleVersionLabel", 553, 40, 137, 21);
-  LclInfoLabel = Place<QLabel>(this, "LclInfoLabel", 609, 568, 81, 21);
-  LclInfoUrlLabel = Place<LinkLabel>(this, "LclInfoUrlLabel", 590, 584, 100, 21);
+  KladrVersionLabel = Place<QLabel>(this, layout::kKladrVersionLabel);
+  ModuleVersionLabel = Place<QLabel>(this, layout::kModuleVersionLabel);
+  LclInfoLabel = Place<QLabel>(this, layout::kLclInfoLabel);
+  LclInfoUrlLabel = Place<LinkLabel>(this, layout::kLclInfoUrlLabel);
   for (QLabel* label : {ProgramVersionLabel, KladrVersionLabel, ModuleVersionLabel, LclInfoLabel,
                         static_cast<QLabel*>(LclInfoUrlLabel)}) {
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
   }
   connect(LclInfoUrlLabel, &LinkLabel::Clicked, this, &MainWindow::OpenToolkitSite);
 
-  CopyrightLabel = Place<QLabel>(this, "CopyrightLabel", 28, 568, 102, 21);
-  CopyrightUrlLabel = Place<LinkLabel>(this, "CopyrightUrlLabel", 28, 584, 121, 21);
+  CopyrightLabel = Place<QLabel>(this, layout::kCopyrightLabel);
+  CopyrightUrlLabel = Place<LinkLabel>(this, layout::kCopyrightUrlLabel);
   connect(CopyrightUrlLabel, &LinkLabel::Clicked, this, &MainWindow::OpenMakerSite);
-  SourceFolderLabel = Place<QLabel>(this, "SourceFolderLabel", 28, 74, 124, 21);
-  DestFolderLabel = Place<QLabel>(this, "DestFolderLabel", 28, 123, 109, 21);
+  SourceFolderLabel = Place<QLabel>(this, layout::kSourceFolderLabel);
+  DestFolderLabel = Place<QLabel>(this, layout::kDestFolderLabel);
 
-  StartButton = Place<QPushButton>(this, "StartButton", 28, 333, 240, 25);
+  StartButton = Place<QPushButton>(this, layout::kStartButton);
   connect(StartButton, &QPushButton::clicked, this, &MainWindow::StartRun);
-  DestinationDirectoryEdit = Place<QLineEdit>(this, "DestinationDirectoryEdit", 28, 142, 626, 28);
-  SourceDirectoryEdit = Place<QLineEdit>(this, "SourceDirectoryEdit", 28, 95, 626, 28);
+  DestinationDirectoryEdit = Place<QLineEdit>(this, layout::kDestinationDirectoryEdit);
+  SourceDirectoryEdit = Place<QLineEdit>(this, layout::kSourceDirectoryEdit);
 
-  LogMessageDisplay = Place<LogDisplay>(this, "LogMessageDisplay", 28, 371, 662, 191);
+  LogMessageDisplay = Place<LogDisplay>(this, layout::kLogMessageDisplay);
   // Tab leaves the log rather than typing a tab character into it.
   LogMessageDisplay->setTabChangesFocus(true);
 
-  // The date field is 80 wide; its calendar button sits right of it.
-  DateDate = Place<DateEdit>(this, "DateDate", 28, 196, 80 + DateEdit::kButtonWidth, 28);
-  DateHour = Place<QSpinBox>(this, "DateHour", 134, 196, 42, 28);
-  DateHour->setRange(0, 23);
-  DateMin = Place<QSpinBox>(this, "DateMin", 180, 196, 42, 28);
-  DateMin->setRange(0, 59);
-  DateSec = Place<QSpinBox>(this, "DateSec", 226, 196, 42, 28);
-  DateSec->setRange(0, 59);
+  // The date field is as wide as the table says; its calendar button sits right of it.
+  DateDate = Place<DateEdit>(this, layout::kDateDate);
+  DateDate->resize(layout::kDateDate.width + DateEdit::kButtonWidth, layout::kDateDate.height);
+  DateHour = Place<QSpinBox>(this, layout::kDateHour);
+  DateHour->setRange(layout::kDateHour.minimum, layout::kDateHour.maximum);
+  DateMin = Place<QSpinBox>(this, layout::kDateMin);
+  DateMin->setRange(layout::kDateMin.minimum, layout::kDateMin.maximum);
+  DateSec = Place<QSpinBox>(this, layout::kDateSec);
+  DateSec->setRange(layout::kDateSec.minimum, layout::kDateSec.maximum);
 
-  GlobalProgressBar = Place<RunProgressBar>(this, "GlobalProgressBar", 28, 302, 662, 20);
-  CurrentProgressBar = Place<RunProgressBar>(this, "CurrentProgressBar", 28, 252, 662, 20);
+  GlobalProgressBar = Place<RunProgressBar>(this, layout::kGlobalProgressBar);
+  CurrentProgressBar = Place<RunProgressBar>(this, layout::kCurrentProgressBar);
 
   SelectSourceDirectoryDialog = new FolderSelectionDialog(this);
   SelectSourceDirectoryDialog->setObjectName(QStringLiteral("SelectSourceDirectoryDialog"));
@@ -136,9 +147,22 @@ void MainWindow::CreateControls() {
 }
 
 void MainWindow::SetTabOrder() {
-  const QList<QWidget*> order = {StartButton, DestinationDirectoryEdit, SourceDirectoryEdit,
-                                 LogMessageDisplay, DateDate, DateHour, DateMin, DateSec};
-  for (qsizetype i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+  std::vector<const layout::Control*> order;
+  for (const layout::Control* control : layout::kControls) {
+    if (control->tabIndex >= 0 && control->kind != layout::ControlKind::kProgressBar) {
+      order.push_back(control);
+    }
+  }
+  std::sort(order.begin(), order.end(), [](const layout::Control* a, const layout::Control* b) {
+    return a->tabIndex < b->tabIndex;
+  });
+  QWidget* previous = nullptr;
+  for (const layout::Control* control : order) {
+    auto* widget = findChild<QWidget*>(
+        QString::fromLatin1(control->name.data(), static_cast<qsizetype>(control->name.size())));
+    if (previous != nullptr && widget != nullptr) setTabOrder(previous, widget);
+    if (widget != nullptr) previous = widget;
+  }
 }
 
 void MainWindow::CentreOnScreen() {
@@ -165,33 +189,30 @@ void MainWindow::SetInitialValues() {
   // Double buffering needs no switch: Qt paints every widget through a back
   // buffer, so the window, the bars and the log never flicker.
 
-  setWindowTitle(Text("Классификатор адресов: создание файлов с обновлением"));
+  setWindowTitle(Text(layout::kCaption));
 
-  SourceFolderLabel->setText(Text("Путь к папке с исходными файлами КЛАДР"));
+  SourceFolderLabel->setText(StartText(layout::kSourceFolderLabel));
   SizeToText(SourceFolderLabel);
-  DestFolderLabel->setText(Text("Путь к папке с целевыми файлами"));
+  DestFolderLabel->setText(StartText(layout::kDestFolderLabel));
   SizeToText(DestFolderLabel);
-  LabelTime->setText(Text(
-      "Время GMT (по Гринвичу) обновления - используется для определения необходимости "
-      "обновления"));
-  GlobalProgressLabel->setText(Text("Общий ход выполнения"));
-  CurrentProgressLabel->setText(Text("Текущее действие"));
-  ProgramVersionLabel->setText(Text("Версия программы: ") + Text(settings::kProgramVersion));
+  LabelTime->setText(StartText(layout::kLabelTime));
+  GlobalProgressLabel->setText(StartText(layout::kGlobalProgressLabel));
+  CurrentProgressLabel->setText(StartText(layout::kCurrentProgressLabel));
+  ProgramVersionLabel->setText(StartText(layout::kProgramVersionLabel));
   PlaceRightAnchored(ProgramVersionLabel);
-  KladrVersionLabel->setText(Text("Поддерживаемая версия КЛАДР: ") + Text(settings::kKladrVersion));
+  KladrVersionLabel->setText(StartText(layout::kKladrVersionLabel));
   PlaceRightAnchored(KladrVersionLabel);
-  ModuleVersionLabel->setText(Text("Поддерживаемая версия модуля php: ") +
-                              Text(settings::kModuleVersions));
+  ModuleVersionLabel->setText(StartText(layout::kModuleVersionLabel));
   PlaceRightAnchored(ModuleVersionLabel);
-  LclInfoLabel->setText(Text("Эта программа скомпилирована с "));
+  LclInfoLabel->setText(StartText(layout::kLclInfoLabel));
   PlaceRightAnchored(LclInfoLabel);
-  LclInfoUrlLabel->setText(ToolkitName());
+  LclInfoUrlLabel->setText(StartText(layout::kLclInfoUrlLabel));
   PlaceRightAnchored(LclInfoUrlLabel);
-  CopyrightLabel->setText(Text(settings::kMakerCopyright));
+  CopyrightLabel->setText(StartText(layout::kCopyrightLabel));
   SizeToText(CopyrightLabel);
-  CopyrightUrlLabel->setText(Text(settings::kMakerUrl));
+  CopyrightUrlLabel->setText(StartText(layout::kCopyrightUrlLabel));
   SizeToText(CopyrightUrlLabel);
-  StartButton->setText(Text("Создать файлы"));
+  StartButton->setText(StartText(layout::kStartButton));
 }
 
 void MainWindow::ChooseSourceFolder() {

@@ -14,6 +14,7 @@
 
 #include "run/run_conversion.h"
 #include "run/run_observer.h"
+#include "ui/main_window_layout.h"
 
 class QLabel;
 class QLineEdit;
@@ -35,10 +36,10 @@ class MainWindow : public QWidget, public RunObserver {
 
  public:
   // Client area of the fixed-size window.
-  static constexpr int kClientWidth = 718;
-  static constexpr int kClientHeight = 607;
+  static constexpr int kClientWidth = layout::kClientWidth;
+  static constexpr int kClientHeight = layout::kClientHeight;
   // The right edge that the right-anchored labels keep.
-  static constexpr int kRightEdge = 690;
+  static constexpr int kRightEdge = layout::kRightEdge;
 
   explicit MainWindow(QWidget* parent = nullptr);
   ~MainWindow() override;
