@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app_win32/run_seam.h"
+#include "run/run_conversion.h"
 
 namespace kladr::win32 {
 

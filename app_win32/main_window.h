@@ -14,7 +14,7 @@
 #include "app_win32/log_text.h"
 #include "app_win32/message_pacer.h"
 #include "app_win32/pictures.h"
-#include "app_win32/run_seam.h"
+#include "run/run_conversion.h"
 #include "ui/main_window_layout.h"
 
 namespace kladr::win32 {

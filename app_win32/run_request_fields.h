@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app_win32/run_seam.h"
+#include "run/run_conversion.h"
 
 namespace kladr::win32 {
 
