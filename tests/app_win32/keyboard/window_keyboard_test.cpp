@@ -388,6 +388,15 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
                            "source/socrbase.csv", "source/log.txt"}) {
     EXPECT_NE(test::FindEntry(entries, root + file), nullptr) << root + file;
   }
+  // The package stores the log the window showed (in Windows-1251).
+  if (const test::TarEntry* stored = test::FindEntry(entries, root + "source/log.txt")) {
+    const std::wstring shown = TextOf(log);
+    std::wstring storedText(stored->data.size(), L'\0');
+    storedText.resize(static_cast<size_t>(MultiByteToWideChar(
+        1251, 0, stored->data.data(), static_cast<int>(stored->data.size()), storedText.data(),
+        static_cast<int>(storedText.size()))));
+    EXPECT_EQ(Utf8FromWide(storedText), Utf8FromWide(shown));
+  }
   if (const test::TarEntry* street = test::FindEntry(entries, root + "source/region_77_street.csv")) {
     EXPECT_EQ(std::count(street->data.begin(), street->data.end(), '\n'), 300) << street->data;
   }
