@@ -74,6 +74,10 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
       result.help = true;
       continue;
     }
+    if (name == "--version") {
+      result.version = true;
+      continue;
+    }
     if (name == "--overwrite") {
       if (inlineValue) {
         *error = "--overwrite takes no value";
@@ -108,7 +112,7 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
       return false;
     }
   }
-  if (!result.help && (!haveSource || !haveDest)) {
+  if (!result.help && !result.version && (!haveSource || !haveDest)) {
     *error = !haveSource ? "--source is required" : "--dest is required";
     return false;
   }
@@ -118,6 +122,7 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
 
 const char* HelpText() {
   return R"(Usage: kladr-pack --source DIR --dest DIR [--moment "YYYY-MM-DD HH:MM:SS"] [--overwrite]
+       kladr-pack --help | --version
 
 Converts one KLADR 4.0 release (ALTNAMES.DBF, DOMA.DBF, KLADR.DBF, SOCRBASE.DBF,
 STREET.DBF in DIR of --source) into the update package
@@ -135,6 +140,7 @@ Options:
                  old file is replaced only once the new package is complete.
                  Without this option an existing package is left untouched.
   -h, --help     show this text
+  --version      show the program's version
 
 Every message of the run log is printed to standard output as it is logged
 (the same text the package stores as log.txt). When standard error is a

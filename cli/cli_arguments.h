@@ -11,6 +11,7 @@ namespace kladr::cli {
 
 struct CliArguments {
   bool help = false;
+  bool version = false;
   bool overwrite = false;
   RunRequest request;  // folders and the update moment (GMT)
 };

@@ -16,6 +16,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/console.h"
 #include "cli/console_observer.h"
+#include "kladr_settings.h"
 #include "run/run_conversion.h"
 
 namespace {
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
   }
   if (arguments.help) {
     std::fputs(cli::HelpText(), stdout);
+    return kExitCompleted;
+  }
+  if (arguments.version) {
+    std::printf("kladr-pack %s\n", settings::kProgramVersion);
     return kExitCompleted;
   }
 
