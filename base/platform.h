@@ -37,7 +37,10 @@ void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
 DateTimeParts UtcNow();
 int64_t UnixNow();
 
-// The user's regional formats: short date, long time, time separator.
+// The user's regional formats: short date, long time, time separator. Windows
+// takes them from the user's regional settings, other systems from the locale
+// of LC_ALL / LC_TIME / LANG; where none is chosen (C, POSIX) the Russian form
+// of the interface: 07.05.2024 and 09:05:03.
 std::string FormatShortDate(const DateTimeParts& parts);
 std::string FormatLongTime(const DateTimeParts& parts);
 std::string TimeSeparator();

@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,11 +58,49 @@ DateTimeParts UtcNowParts() {
   return FromTm(tm, millis < 0 ? 0 : millis);
 }
 
-std::string Strftime(const char* format, const DateTimeParts& p) {
+// The locale the user chose for dates and times, looked up as the C library
+// does: LC_ALL, then LC_TIME, then LANG; empty when none is set.
+std::string UserTimeLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return {};
+}
+
+// C, POSIX and C.UTF-8 are what a system runs with when nobody chose a locale.
+bool IsNoLocaleChosen(std::string_view name) {
+  return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
+}
+
+// `format` (strftime) in the user's time locale. Empty when no locale is chosen
+// or the chosen one is not installed.
+std::string FormatInUserLocale(const char* format, const DateTimeParts& p) {
+  const std::string name = UserTimeLocaleName();
+  if (IsNoLocaleChosen(name)) return {};
+  const locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), static_cast<locale_t>(0));
+  if (locale == static_cast<locale_t>(0)) return {};
   std::tm tm = ToTm(p);
+  std::tm normalized = tm;
+  if (timegm(&normalized) != -1) tm = normalized;  // fills the weekday some formats name
   char buf[128];
-  const size_t n = std::strftime(buf, sizeof buf, format, &tm);
+  const size_t n = strftime_l(buf, sizeof buf, format, &tm, locale);
+  freelocale(locale);
   return std::string(buf, n);
+}
+
+// Without a chosen locale dates take the form of the interface's language,
+// Russian: day.month.year and the 24-hour clock.
+std::string RussianShortDate(const DateTimeParts& p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", p.day, p.month, p.year);
+  return buf;
+}
+
+std::string RussianLongTime(const DateTimeParts& p) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", p.hour, p.minute, p.second);
+  return buf;
 }
 
 }  // namespace
@@ -90,8 +131,15 @@ void ReplaceFile(const fs::path& from, const fs::path& to) {
 DateTimeParts UtcNow() { return UtcNowParts(); }
 
 
-std::string FormatShortDate(const DateTimeParts& p) { return Strftime("%x", p); }
-std::string FormatLongTime(const DateTimeParts& p) { return Strftime("%X", p); }
+std::string FormatShortDate(const DateTimeParts& p) {
+  const std::string text = FormatInUserLocale("%x", p);
+  return text.empty() ? RussianShortDate(p) : text;
+}
+
+std::string FormatLongTime(const DateTimeParts& p) {
+  const std::string text = FormatInUserLocale("%X", p);
+  return text.empty() ? RussianLongTime(p) : text;
+}
 
 // --- InputFile -------------------------------------------------------------
 
@@ -100,12 +148,18 @@ InputFile::~InputFile() { Close(); }
 void InputFile::Open(const fs::path& path) {
   Close();
   path_ = path;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowOpenError(path, errno);
+  // Only a regular file is a table. A FIFO, a device or a folder at the name is
+  // refused before it is opened, and O_NONBLOCK keeps the open itself from
+  // waiting should one take the file's place in between.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::stat(path.c_str(), &st) != 0) ThrowOpenError(path, errno);
+  if (!S_ISREG(st.st_mode)) ThrowOpenError(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) ThrowOpenError(path, errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
-    ThrowOpenError(path, EISDIR);
+    ThrowOpenError(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
   }
   handle_ = fd;
   size_ = static_cast<int64_t>(st.st_size);

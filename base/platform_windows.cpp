@@ -163,6 +163,11 @@ void InputFile::Open(const fs::path& path) {
     _close(fd);
     ThrowOpenError(path, EISDIR);
   }
+  // Only a file on disk is a table: not a console, a device or a pipe.
+  if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) != FILE_TYPE_DISK) {
+    _close(fd);
+    ThrowOpenError(path, EINVAL);
+  }
   handle_ = fd;
   size_ = static_cast<int64_t>(st.st_size);
 }

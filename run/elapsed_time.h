@@ -1,4 +1,4 @@
-// The execution time of a run, shown in the user's long time format.
+// The execution time of a run, written as a duration.
 #pragma once
 
 #include <chrono>
@@ -6,7 +6,9 @@
 
 namespace kladr {
 
-// Only the part below 24 hours is shown, as the long time format has no days.
+// Hours, minutes and seconds, "H:MM:SS" ("0:00:07", "26:03:10"): a duration,
+// so never through the clock format of the user's settings (no AM/PM, no
+// wrap at 24 hours).
 std::string FormatElapsedTime(std::chrono::steady_clock::duration elapsed);
 
 }  // namespace kladr

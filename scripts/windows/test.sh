@@ -7,7 +7,8 @@
 #   3. converts the sample release, and a generated release in folders with Cyrillic names,
 #      with kladr-pack.exe and with the Linux kladr-pack for the same moment, and compares the
 #      packages entry for entry and the printed logs line for line;
-#   4. checks that the Windows log follows the user's regional date and time formats.
+#   4. checks that the Windows log follows the user's regional date and time formats, and
+#      that the execution time is a duration whatever they are.
 #
 #   scripts/windows/test.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD holds the Linux kladr-pack (default: build); WINDOWS_BUILD defaults to
@@ -129,9 +130,10 @@ compare_runs() {
   fi
 }
 
-# Short date and long time as the C locale's %x and %X, which the Linux reference uses.
+# Short date and long time as the Linux reference writes them where no locale is
+# chosen (LC_ALL=C): the Russian form of the interface.
 # (Wine resets these settings whenever its locale changes, so they are set here.)
-set_user_formats "MM/dd/yy" "HH:mm:ss"
+set_user_formats "dd.MM.yyyy" "HH:mm:ss"
 
 step "the sample release, the destination typed with a trailing backslash"
 compare_runs sample "$repo/samples/release" "$(windows_path "$repo/samples/release")" \
@@ -143,16 +145,16 @@ python3 "$repo/tools/make_release.py" --out "$fixture" --scale 0.0005 --seed 7 >
 compare_runs cyrillic "$fixture" "$(windows_path "$fixture")\\" \
   "$work/Пакеты Linux" "$work/Пакеты обновления" "$(windows_path "$work/Пакеты обновления")"
 
-step "the user's regional formats in the log and the wizard"
-set_user_formats "dd.MM.yyyy" "H.mm.ss"
+step "the user's regional formats in the log and the wizard; the execution time stays a duration"
+set_user_formats "dd.MM.yyyy" "h.mm.ss tt"
 mkdir -p "$work/formats"
 status=0
 (cd "$work" && run_wine "$win_build/kladr-pack.exe" --source "$(windows_path "$repo/samples/release")" \
   --dest "$(windows_path "$work/formats")" --moment "$moment") >"$work/formats.out" 2>&1 || status=$?
-grep -q "дата обновления: 17.05.2010 9.05.00 GMT (timestamp: 1274087100)" "$work/formats.out" ||
+grep -q "дата обновления: 17.05.2010 9.05.00 AM GMT (timestamp: 1274087100)" "$work/formats.out" ||
   fail "the log's date does not follow the user's formats (status $status): $(head -1 "$work/formats.out")"
-grep -qE "^Время выполнения: [0-9]+\.[0-9]{2}\.[0-9]{2}$" "$work/formats.out" ||
-  fail "the execution time does not follow the user's long time format: $(tail -2 "$work/formats.out")"
+grep -qE "^Время выполнения: [0-9]+:[0-9]{2}:[0-9]{2}$" "$work/formats.out" ||
+  fail "the execution time is not hours:minutes:seconds: $(tail -2 "$work/formats.out")"
 python3 - "$work/formats/$package" <<'EOF' || fail "the wizard's update date does not use the user's time separator"
 import sys, tarfile
 with tarfile.open(sys.argv[1], "r:gz") as tar:

@@ -74,6 +74,20 @@ TEST(DateDate, TakesNoTypingAndShowsTheShortDate) {
   EXPECT_EQ(date->Field()->text(), shown);
 }
 
+#ifndef _WIN32
+TEST(DateDate, WithoutAChosenLocaleTheDateReadsTheRussianWay) {
+  const QByteArray saved = qgetenv("LC_ALL");
+  const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
+  qputenv("LC_ALL", "C");
+  MainWindow window;
+  auto* date = Find<DateEdit>(window, "DateDate");
+  date->SetDate(QDate(2010, 5, 7));
+  EXPECT_EQ(date->Field()->text(), QStringLiteral("07.05.2010"));
+  if (wasSet) qputenv("LC_ALL", saved);
+  else qunsetenv("LC_ALL");
+}
+#endif
+
 TEST(DateDate, CalendarButtonSetsTheDateOnlyWhenConfirmed) {
   MainWindow window;
   auto* date = Find<DateEdit>(window, "DateDate");

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 #undef ReplaceFile
+#else
+#include <sys/stat.h>
 #endif
 
 #include "base/date_time.h"
@@ -169,6 +171,13 @@ TEST_F(PlatformFiles, OpeningTellsMissingFromUnopenable) {
   fs::create_directory(root_ / "DOMA.DBF");
   EXPECT_EQ(KindOf([&] { in.Open(root_ / "DOMA.DBF"); }), ErrorKind::kFileAccess);
   EXPECT_FALSE(in.IsOpen());
+#ifndef _WIN32
+  // Not a regular file: refused at once, without waiting for a FIFO's writer.
+  ASSERT_EQ(mkfifo((root_ / "STREET.DBF").c_str(), 0600), 0);
+  EXPECT_EQ(KindOf([&] { in.Open(root_ / "STREET.DBF"); }), ErrorKind::kFileAccess);
+  EXPECT_EQ(KindOf([&] { in.Open("/dev/null"); }), ErrorKind::kFileAccess);
+  EXPECT_FALSE(in.IsOpen());
+#endif
 
   OutputFile out;
   EXPECT_NE(MessageOf([&] { out.Create(root_ / "Нет такой папки" / "package.tar.gz"); }), "");
