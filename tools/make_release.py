@@ -9,9 +9,9 @@ records and a few thousand code changes. Smaller scales shrink every count
 --scale and --date.
 
 Every release carries the features a conversion has to cope with: records
-sorted by code, deleted dBase records, region records that are no longer
-actual, vanished regions (only non-actual records left, with objects below
-them), code changes that link two regions, a region without streets, a region
+sorted by code, deleted dBase records (left out with --no-deleted), region
+records that are no longer actual, vanished regions (only non-actual records
+left, with objects below them), code changes that link two regions, a region without streets, a region
 without houses and code changes, a name with ";" and one with a double quote.
 
     tools/make_release.py --out /tmp/release --scale 1.0 --seed 1
@@ -181,8 +181,9 @@ class NameMaker:
 
 
 class Release:
-    def __init__(self, seed, scale, out_dir, date):
+    def __init__(self, seed, scale, out_dir, date, deleted=True):
         self.seed = seed
+        self.deleted = deleted        # deleted dBase copies of some records
         self.scale = scale
         self.out_dir = out_dir
         self.date = date
@@ -507,13 +508,14 @@ class Release:
         os.makedirs(self.out_dir, exist_ok=True)
         self.plan()
         path = lambda name: os.path.join(self.out_dir, name)  # noqa: E731
+        every = (lambda n: n) if self.deleted else (lambda n: 0)  # noqa: E731
         tables = {
             "KLADR": DbfWriter(path("KLADR.DBF"), KLADR_FIELDS, self.date,
-                               delete_every=30_000, first_delete=5),
+                               delete_every=every(30_000), first_delete=5),
             "STREET": DbfWriter(path("STREET.DBF"), STREET_FIELDS, self.date,
-                                delete_every=150_000, first_delete=7),
+                                delete_every=every(150_000), first_delete=7),
             "DOMA": DbfWriter(path("DOMA.DBF"), DOMA_FIELDS, self.date,
-                              delete_every=300_000, first_delete=11),
+                              delete_every=every(300_000), first_delete=11),
         }
         regions = [(r[0], "actual", r) for r in self.actual] + \
                   [(v[0], "vanished", v) for v in self.vanished]
@@ -527,7 +529,7 @@ class Release:
 
         changes = self.changes()
         altnames = DbfWriter(path("ALTNAMES.DBF"), ALTNAMES_FIELDS, self.date,
-                             delete_every=2_000, first_delete=min(3, max(0, len(changes) // 2)))
+                             delete_every=every(2_000), first_delete=min(3, max(0, len(changes) // 2)))
         altnames.write(changes)
         altnames.close()
         socrbase = DbfWriter(path("SOCRBASE.DBF"), SOCRBASE_FIELDS, self.date)
@@ -550,6 +552,8 @@ def main(argv=None):
                         help="1.0 is a full-size release; 0.0001 gives a few hundred records")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--date", default="2014-01-15", help="table date (yyyy-mm-dd)")
+    parser.add_argument("--no-deleted", action="store_true",
+                        help="write no deleted dBase records (a release whose control values all match)")
     parser.add_argument("--verify", metavar="DIR",
                         help="parse the tables in DIR back and print their record counts")
     args = parser.parse_args(argv)
@@ -563,7 +567,7 @@ def main(argv=None):
         parser.error("--scale must lie in (0, 4]")
 
     started = time.monotonic()
-    release = Release(args.seed, args.scale, args.out, parse_date(args.date))
+    release = Release(args.seed, args.scale, args.out, parse_date(args.date), deleted=not args.no_deleted)
     tables = release.write()
     elapsed = time.monotonic() - started
     for name in ("KLADR", "STREET", "DOMA", "ALTNAMES", "SOCRBASE"):

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes docs/window.png: the window after a run on the sample release, shown on a
-# virtual X display (Xvfb), as the README shows it.
+# Takes docs/window.png: the window after a run on the release with deleted records
+# (tests/fixtures/release_with_deleted, a yellow log), shown on a virtual X display
+# (Xvfb), as the README shows it.
 #   tools/screenshot_window.sh              # builds into ./build when needed
 #   BUILD_DIR=/tmp/mybuild tools/screenshot_window.sh
 set -euo pipefail
@@ -25,4 +26,4 @@ mkdir -p "$(dirname "$OUTPUT")"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
   "$BUILD_DIR/tools/kladr-pack-gui-screenshot" \
-  --source samples/release --dest "$dest" --moment "$MOMENT" --output "$OUTPUT"
+  --source tests/fixtures/release_with_deleted --dest "$dest" --moment "$MOMENT" --output "$OUTPUT"

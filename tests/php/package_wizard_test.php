@@ -4,7 +4,8 @@
 //   KLADR_PACK: the program (kladr-pack); CTest passes the one it built.
 require_once(__DIR__ . "/lib/scenario.php");
 
-const SAMPLE_RELEASE = KLADR_REPO . "/samples/release";
+// The sample release with deleted records: the run completes with a warning.
+const SAMPLE_RELEASE = KLADR_REPO . "/tests/fixtures/release_with_deleted";
 
 // Writes the package of the sample release for TEST_MOMENT into a temporary folder.
 function SamplePackage()

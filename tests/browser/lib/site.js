@@ -12,7 +12,8 @@ const tools = require("./tools");
 const processes = require("./processes");
 
 const SITE_TOOLS = path.join(tools.BROWSER_TESTS_FOLDER, "site");
-const SAMPLE_RELEASE = path.join(tools.REPO_FOLDER, "samples", "release");
+// The sample release with deleted records: kladr-pack ends with status 3 on it.
+const SAMPLE_RELEASE = path.join(tools.REPO_FOLDER, "tests", "fixtures", "release_with_deleted");
 // The release moment of the test package (GMT).
 const MOMENT = "2011-03-13 07:06:40";
 // No server outlives this, even when the test process itself is killed.
