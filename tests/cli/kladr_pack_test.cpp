@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
+#include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,7 +61,7 @@ class KladrPack : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
 
   Result Run(const std::vector<std::string>& args) {
-    std::string command = ShellQuoted(binary.string());
+    std::string command = commandPrefix + ShellQuoted(binary.string());
     for (const std::string& a : args) command += " " + ShellQuoted(a);
     command += " >" + ShellQuoted((root / "out").string()) + " 2>" + ShellQuoted((root / "err").string()) +
                " <" + kNullDevice;
@@ -87,6 +90,7 @@ class KladrPack : public ::testing::Test {
 
   const fs::path binary = fs::absolute(fs::path(KLADR_BINARY_DIR) / kProgramName);
   fs::path root, source, dest;
+  std::string commandPrefix;  // e.g. environment settings, on POSIX systems
 };
 
 TEST_F(KladrPack, HelpExplainsTheOptionsAndExitStatus) {
@@ -200,6 +204,86 @@ TEST_F(KladrPack, TheMomentDefaultsToTheCurrentGmtSecond) {
   EXPECT_TRUE(matched) << files[0];
   EXPECT_NE(r.out.find("(timestamp: "), std::string::npos);
 }
+
+}  // namespace
+}  // namespace kladr::test
+
+namespace kladr::test {
+namespace {
+
+TEST_F(KladrPack, VersionIsTheBuildsOneVersion) {
+  const Result r = Run({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("kladr-pack ") + KLADR_PROJECT_VERSION + "\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(Run({"--help"}).out.find("--version"), std::string::npos);
+}
+
+TEST_F(KladrPack, TheBundledSampleReleaseConvertsCleanly) {
+  const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
+  const Result r = Run({"--source", sample.string(), "--dest", dest.string(), "--moment", kMoment});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\n\nВсе действия выполнены.\n\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("не совпадают"), std::string::npos) << r.out;
+  EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
+}
+
+#ifndef _WIN32
+// Lines of the printed log that start with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& prefix) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < out.size()) {
+    const size_t end = out.find('\n', start);
+    const std::string line = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (line.starts_with(prefix)) lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST_F(KladrPack, WithoutAChosenLocaleTheLogReadsDatesTheRussianWay) {
+  ExampleRelease().Write(source);
+  for (const char* environment : {"env LC_ALL=C LANG=en_US.UTF-8 ", "env -u LC_ALL -u LC_TIME -u LANG "}) {
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+    commandPrefix = environment;
+    const Result ok = Run({"--source", source.string(), "--dest", dest.string(), "--moment",
+                           "2024-05-07 09:05:03"});
+    ASSERT_EQ(ok.status, 0) << environment << ok.out;
+    EXPECT_NE(ok.out.find("дата обновления: 07.05.2024 09:05:03 GMT (timestamp: 1715072703)"),
+              std::string::npos)
+        << environment << ok.out;
+    const std::vector<std::string> elapsed = LinesStartingWith(ok.out, "Время выполнения: ");
+    ASSERT_EQ(elapsed.size(), 1u) << ok.out;
+    EXPECT_TRUE(std::regex_match(elapsed[0], std::regex("Время выполнения: [0-9]+:[0-5][0-9]:[0-5][0-9]")))
+        << elapsed[0];
+  }
+}
+
+TEST_F(KladrPack, AFifoOrADeviceAsATableIsRefusedAtOnce) {
+  ExampleRelease().Write(source);
+  fs::remove(source / "STREET.DBF");
+  ASSERT_EQ(mkfifo((source / "STREET.DBF").c_str(), 0600), 0);
+  fs::remove(source / "DOMA.DBF");
+  fs::create_symlink("/dev/zero", source / "DOMA.DBF");
+  // Were the FIFO opened for reading, the run would wait for a writer forever;
+  // `timeout` ends it with 124 then.
+  commandPrefix = "timeout 20 ";
+  const auto started = std::chrono::steady_clock::now();
+  const Result r = Convert();
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(r.out,
+            "Ошибка: невозможно открыть файл DOMA.DBF - возможно, нет доступа к файлу или он имеет "
+            "неправильный формат\n\n"
+            "Ошибка: невозможно открыть файл STREET.DBF - возможно, нет доступа к файлу или он имеет "
+            "неправильный формат\n\n");
+  EXPECT_TRUE(DestFiles().empty());
+  EXPECT_LT(took, std::chrono::seconds(10));  // nothing waited (the refusal itself takes milliseconds)
+}
+#endif
 
 }  // namespace
 }  // namespace kladr::test
