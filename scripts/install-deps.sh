@@ -1,21 +1,49 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need (only the missing
-# ones), then the browser tests' npm packages (scripts/install-browser-deps.sh).
-# KLADR_WITH_BROWSER=0 leaves out Chromium, npm and the browser tests' packages.
+# Installs the Debian packages that are missing (using sudo when not root).
+#   scripts/install-deps.sh               what building and running the programs needs
+#   scripts/install-deps.sh --for-tests   that, and what the tests, the benchmarks, the
+#                                         sanitizers, the Windows cross-build under Wine,
+#                                         the wizard's PHP and browser tests and the
+#                                         packaging need; then the browser tests' npm
+#                                         packages (scripts/install-browser-deps.sh)
+# With --for-tests, KLADR_WITH_BROWSER=0 leaves out Chromium, npm and the browser
+# tests' packages.
 set -euo pipefail
 scripts="$(cd "$(dirname "$0")" && pwd)"
 
+for_tests=0
+for argument in "$@"; do
+  case "$argument" in
+    --for-tests) for_tests=1 ;;
+    -h | --help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    *) echo "install-deps.sh: unknown argument: $argument (try --help)" >&2; exit 2 ;;
+  esac
+done
+
+# Building and running kladr-pack and the window (and packaging them:
+# scripts/package.sh needs file and dpkg-dev, which build-essential brings).
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config file
+  zlib1g-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
+)
+
+# The tests, benchmarks, sanitizers and fuzzers.
+test_packages=(
   clang libclang-rt-14-dev
-  zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev xvfb xauth
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
   php-cli php-mbstring nodejs
   python3 tar gzip pigz time
   # Windows build, tested under Wine (scripts/windows/)
   g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 locales
 )
-with_browser="${KLADR_WITH_BROWSER:-1}"
+
+with_browser=0
+if [[ $for_tests == 1 ]]; then
+  packages+=("${test_packages[@]}")
+  with_browser="${KLADR_WITH_BROWSER:-1}"
+fi
 if [[ "$with_browser" == 1 ]]; then
   packages+=(chromium)
   # Debian's npm, unless the installed node brings its own (such a node package
