@@ -6,6 +6,7 @@
 
 #include "app/app_resources.h"
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 
 int main(int argc, char* argv[]) {
 #ifdef SIGXFSZ
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   QApplication application(argc, argv);
+  kladr::LoadQtTranslations(application);
   QApplication::setWindowIcon(kladr::ProgramIcon());
   // Ties the window to its desktop entry (menu name and icon).
   QGuiApplication::setDesktopFileName(QStringLiteral("kladr-pack-gui"));

@@ -166,6 +166,9 @@ TEST(ConfirmOverwrite, ModalWarningWithYesAndNo) {
       EXPECT_EQ(box->text(), QString::fromStdString(text));
       EXPECT_EQ(box->icon(), QMessageBox::Warning);
       EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+      // Qt's own button texts in the window's language.
+      EXPECT_EQ(box->button(QMessageBox::Yes)->text().remove('&'), QString::fromUtf8("Да"));
+      EXPECT_EQ(box->button(QMessageBox::No)->text().remove('&'), QString::fromUtf8("Нет"));
       EXPECT_EQ(box->parentWidget(), &window);
       box->button(answer)->click();
     });
