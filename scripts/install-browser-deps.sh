@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../tests/browser"
 
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  echo "install-browser-deps.sh: node and npm are needed (scripts/install-deps.sh installs them)" >&2
+  echo "install-browser-deps.sh: node and npm are needed (scripts/install-deps.sh --for-tests installs them)" >&2
   exit 1
 fi
 

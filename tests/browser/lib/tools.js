@@ -1,5 +1,5 @@
 // The tools the browser tests need: Debian's Chromium and playwright-core from
-// tests/browser/node_modules (installed by scripts/install-deps.sh). A missing
+// tests/browser/node_modules (installed by scripts/install-deps.sh --for-tests). A missing
 // tool fails the test with a message that says what to install; it never
 // skips it.
 "use strict";
@@ -17,7 +17,7 @@ function chromiumPath() {
     fs.accessSync(file, fs.constants.X_OK);
   } catch (e) {
     throw new MissingTool(
-      `Chromium is missing (${file}): install Debian's package "chromium" (scripts/install-deps.sh does)`);
+      `Chromium is missing (${file}): install Debian's package "chromium" (scripts/install-deps.sh --for-tests does)`);
   }
   return file;
 }
@@ -27,7 +27,7 @@ function playwright() {
     return require(path.join(BROWSER_TESTS_FOLDER, "node_modules", "playwright-core"));
   } catch (e) {
     throw new MissingTool(
-      "playwright-core is missing from tests/browser/node_modules: run scripts/install-deps.sh " +
+      "playwright-core is missing from tests/browser/node_modules: run scripts/install-deps.sh --for-tests " +
       "(or PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --prefix tests/browser)\n" + e.message);
   }
 }
