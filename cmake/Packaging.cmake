@@ -2,7 +2,7 @@
 #   Linux:   kladr-pack_<version>_amd64.deb (both programs, the menu entry, the icons;
 #            dependencies computed by dpkg-shlibdeps)
 #   Windows: kladr-pack-<version>-windows-x64.zip (the programs and README.txt at its top)
-include(GNUInstallDirs)
+# (after GNUInstallDirs, in the top CMakeLists.txt)
 
 # Where the programs are installed: bin/ (below the prefix) on Linux, the top of the
 # zip on Windows.
