@@ -53,16 +53,27 @@ if [[ "$with_browser" == 1 ]]; then
   fi
 fi
 
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if ((${#missing[@]} > 0)); then
-  sudo=()
-  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The date tests read dates under these locales (from the package locales).
+if [[ $for_tests == 1 ]]; then
+  for locale in ru_RU en_US; do
+    if ! locale -a 2>/dev/null | grep -qiE "^$locale\.utf-?8$"; then
+      echo "Adding the locale $locale.UTF-8"
+      "${sudo[@]}" localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+    fi
+  done
 fi
 
 if [[ "$with_browser" == 1 ]]; then

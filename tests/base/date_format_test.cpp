@@ -7,19 +7,16 @@
 #include <locale.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "base/date_time.h"
 #include "base/platform.h"
-#include "tests/support/dbf_writer.h"
 
 namespace kladr::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Sets the locale variables for one test and puts back what was there.
 class LocaleEnvironment : public ::testing::Test {
@@ -35,7 +32,6 @@ class LocaleEnvironment : public ::testing::Test {
       if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1);
       else unsetenv(kVariables[i]);
     }
-    if (!compiled_.empty()) fs::remove_all(compiled_);
   }
   static void Set(const char* lcAll, const char* lcTime, const char* lang) {
     const char* values[] = {lcAll, lcTime, lang};
@@ -44,24 +40,6 @@ class LocaleEnvironment : public ::testing::Test {
       else unsetenv(kVariables[i]);
     }
   }
-  // Makes a locale usable: installed already, or compiled from the system's
-  // locale sources (Debian package locales) into a folder of its own that
-  // LOCPATH names. (Its own folder: the C library remembers where a locale
-  // was not found.)
-  bool Available(const std::string& language) {
-    const std::string name = language + ".UTF-8";
-    if (Loads(name)) return true;
-    if (compiled_.empty()) compiled_ = MakeTempDir("kladr-locales");
-    const fs::path folder = compiled_ / language;
-    fs::create_directory(folder);
-    const std::string command =
-        "localedef -i " + language + " -f UTF-8 " + (folder / name).string() + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 && !fs::exists(folder / name)) return false;
-    const char* path = std::getenv("LOCPATH");
-    const std::string paths = path && *path ? std::string(path) + ":" + folder.string() : folder.string();
-    setenv("LOCPATH", paths.c_str(), 1);
-    return Loads(name);
-  }
   static bool Loads(const std::string& name) {
     const locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), static_cast<locale_t>(0));
     if (locale == static_cast<locale_t>(0)) return false;
@@ -69,9 +47,8 @@ class LocaleEnvironment : public ::testing::Test {
     return true;
   }
 
-  static constexpr const char* kVariables[] = {"LC_ALL", "LC_TIME", "LANG", "LOCPATH"};
+  static constexpr const char* kVariables[] = {"LC_ALL", "LC_TIME", "LANG"};
   std::vector<std::optional<std::string>> saved_;
-  fs::path compiled_;
 };
 
 DateTimeParts Moment() {
@@ -110,7 +87,9 @@ TEST_F(LocaleEnvironment, WithoutAChosenLocaleDatesTakeTheRussianForm) {
 }
 
 TEST_F(LocaleEnvironment, AChosenLocaleIsFollowedInTheOrderOfTheCLibrary) {
-  if (!Available("ru_RU") || !Available("en_US")) GTEST_SKIP() << "ru_RU and en_US locales unavailable";
+  if (!Loads("ru_RU.UTF-8") || !Loads("en_US.UTF-8"))
+    GTEST_SKIP() << "the locales ru_RU.UTF-8 and en_US.UTF-8 are not installed "
+                    "(scripts/install-deps.sh --for-tests installs them)";
   Set(nullptr, nullptr, "ru_RU.UTF-8");
   EXPECT_EQ(platform::FormatShortDate(Moment()), "07.05.2024");
   EXPECT_EQ(platform::FormatLongTime(Moment()), "09:05:03");
