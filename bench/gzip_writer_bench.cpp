@@ -107,8 +107,14 @@ void BM_ZlibDeflate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
 }
 
-BENCHMARK(BM_TarThroughGzFileStream)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GzFileStreamLargeWrites)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The stream compresses on a thread of its own: its CPU time is the process's.
+BENCHMARK(BM_TarThroughGzFileStream)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GzFileStreamLargeWrites)
+    ->Arg(1 << 20)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_ZlibDeflate)->Arg(-15)->Arg(31)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

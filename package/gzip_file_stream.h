@@ -17,9 +17,10 @@ class GzipFileStream : public OutputStream {
   // Input taken between two calls of the progress observer.
   static constexpr size_t kObserverInterval = 32 * 1024;
   // Called on the writing thread after every kObserverInterval bytes of input
-  // compressed, also in the middle of one large Write, so that whoever waits
-  // for a long entry can let the window breathe. An error it raises leaves the
-  // stream broken, as a failed write does.
+  // taken, also in the middle of one large Write, and every few milliseconds
+  // while Write or Finish waits for the compressing thread, so that the writer
+  // can let the window breathe. An error it raises leaves the stream broken,
+  // as a failed write does.
   using ProgressObserver = std::function<void()>;
 
   // Creates or empties the file and writes the 10-byte header. Throws KladrError
@@ -27,8 +28,12 @@ class GzipFileStream : public OutputStream {
   explicit GzipFileStream(const std::filesystem::path& path, const std::string& displayName = {});
   ~GzipFileStream() override;  // abandons an unfinished stream without finishing it
 
+  // The bytes are compressed on a thread of the stream's own, which writes the
+  // file; a write failure there is raised by a later Write, at the latest once
+  // Write has to wait for that thread, or by Finish.
   void Write(const void* data, size_t count) override;
-  // Final deflate block, trailer (CRC-32, ISIZE), close. Throws on any write failure.
+  // Final deflate block, trailer (CRC-32, ISIZE), close, once all bytes written
+  // are compressed. Throws on any write failure.
   void Finish();
   uint64_t BytesIn() const { return bytesIn_; }
   void SetProgressObserver(ProgressObserver observer);

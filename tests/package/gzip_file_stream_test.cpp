@@ -1,17 +1,27 @@
-// The gzip file: fixed header, round trips through zlib's own decoder, the
-// trailer, the empty package, creation and write failures.
+// The gzip file: fixed header, round trips through zlib's own decoder, the same
+// bytes as one deflate call over the whole input, the trailer, the empty
+// package, the progress observer (also while the compressing thread is held
+// up), creation and write failures.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <random>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/error.h"
+#include "package/deflate_thread.h"
 #include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
 #include "tests/support/archive_reader.h"
@@ -20,6 +30,7 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 namespace kladr {
@@ -149,10 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // The observer marks every 32 KiB of input, however the input is cut into
-// writes: a large entry written at once is no exception.
+// writes: a large entry written at once is no exception. (Further calls come
+// while the stream waits for its compressing thread.)
 TEST_F(GzFileStreamTest, ObserverIsCalledAfterEveryIntervalOfInput) {
   const size_t interval = GzipFileStream::kObserverInterval;
-  const std::string data = CsvLike(7 * interval + 1000);
+  const std::string data = CsvLike(80 * interval + 1000);
   for (const size_t chunk : {size_t{512}, size_t{100003}, data.size()}) {
     SCOPED_TRACE(chunk);
     const fs::path path = dir_ / "observed.gz";
@@ -166,7 +178,7 @@ TEST_F(GzFileStreamTest, ObserverIsCalledAfterEveryIntervalOfInput) {
     }
     std::vector<uint64_t> expected;
     for (uint64_t at = interval; at <= data.size(); at += interval) expected.push_back(at);
-    EXPECT_EQ(calledAt, expected);
+    EXPECT_TRUE(std::includes(calledAt.begin(), calledAt.end(), expected.begin(), expected.end()));
     EXPECT_EQ(test::GunzipFile(path), data);
   }
 }
@@ -182,6 +194,76 @@ TEST_F(GzFileStreamTest, ObserverErrorLeavesTheStreamBroken) {
   EXPECT_THROW(gz.Finish(), KladrError);
   EXPECT_THROW(test::GunzipFile(path), std::runtime_error);
 }
+
+// However the input is cut into writes and into the compressing thread's
+// chunks, the file holds exactly what one deflate call over all of it gives.
+TEST_F(GzFileStreamTest, OutputIsOneDeflateOfTheWholeInput) {
+  std::string data;
+  for (unsigned i = 0; data.size() < 3 * DeflateThread::kChunkSize + 12345; ++i)
+    data += i % 3 == 2 ? RandomBytes(70000, i) : CsvLike(150000 + i);
+  const size_t pieces[] = {1, 511, 4097, 100003, DeflateThread::kChunkSize + 7};
+  const fs::path path = dir_ / "identical.gz";
+  {
+    GzipFileStream gz(path);
+    size_t pos = 0;
+    for (size_t i = 0; pos < data.size(); ++i) {
+      const size_t piece = std::min(pieces[i % std::size(pieces)], data.size() - pos);
+      gz.Write(data.data() + pos, piece);
+      pos += piece;
+    }
+    gz.Finish();
+  }
+  const std::string expected = kHeader + RawDeflate(data) + LittleEndian32(Crc32(data)) +
+                               LittleEndian32(static_cast<uint32_t>(data.size()));
+  const std::string file = test::ReadBytes(path);
+  EXPECT_EQ(file.size(), expected.size());
+  EXPECT_TRUE(file == expected) << "the compressed bytes differ from zlib's one-shot deflate";
+}
+
+#ifndef _WIN32
+// A file that takes nothing for a while (a stalled disk; here a pipe nobody
+// reads yet) holds up the compressing thread. The writer then waits for it,
+// calling the observer all the while, and completes the file once it moves.
+TEST_F(GzFileStreamTest, ObserverKeepsBeingCalledWhileTheFileHoldsUpCompression) {
+  const fs::path pipe = dir_ / "stalled.gz";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::string received;
+  std::thread reader([&] {
+    std::ifstream in(pipe, std::ios::binary);  // opens together with the writer
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      // Only a stream that never calls the observer while it waits gets here
+      // by the time limit; the count below then fails.
+      released.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
+    }
+    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  });
+
+  const std::string data = RandomBytes(8 * DeflateThread::kChunkSize, 6);
+  constexpr int kCallsToWaitFor = 50;
+  int callsWithoutProgress = 0;
+  {
+    GzipFileStream gz(pipe);
+    uint64_t lastBytesIn = 0;
+    gz.SetProgressObserver([&] {
+      if (gz.BytesIn() == lastBytesIn && ++callsWithoutProgress == kCallsToWaitFor) {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+        released.notify_one();
+      }
+      lastBytesIn = gz.BytesIn();
+    });
+    gz.Write(data.data(), data.size());
+    gz.Finish();
+  }
+  reader.join();
+  EXPECT_GE(callsWithoutProgress, kCallsToWaitFor);
+  EXPECT_TRUE(test::Gunzip(received) == data);
+}
+#endif
 
 TEST_F(GzFileStreamTest, UnfinishedStreamLeavesNoTrailer) {
   const fs::path path = dir_ / "abandoned.gz";
@@ -297,7 +379,9 @@ void RunUnderFileSizeLimit(const fs::path& path, rlim_t limit, const std::string
 
 TEST_F(GzFileStreamTest, FailedWriteIsReported) {
   const fs::path path = dir_ / "limited.gz";
-  EXPECT_EXIT(RunUnderFileSizeLimit(path, 4096, RandomBytes(1 << 20, 4), FailingStep::kWrite),
+  // More than the compressing thread can have waiting: Write has to wait for
+  // it and so learns of its failure.
+  EXPECT_EXIT(RunUnderFileSizeLimit(path, 4096, RandomBytes(16 << 20, 4), FailingStep::kWrite),
               ::testing::ExitedWithCode(0), "");
 }
 

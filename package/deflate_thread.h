@@ -1,0 +1,80 @@
+// Raw deflate (level 6, 15-bit window, memory level 8, default strategy) of
+// one byte stream on a thread of its own, the compressed bytes appended to an
+// open file. The caller fills chunks and hands them over; only a few wait at
+// any time, so memory stays bounded whatever the length of the stream. The
+// output is the same, byte for byte, as one deflate call over the whole stream.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/platform.h"
+
+namespace kladr {
+
+class DeflateThread {
+ public:
+  static constexpr size_t kChunkSize = 1024 * 1024;
+  // Chunks handed over and not yet taken up by the thread.
+  static constexpr size_t kQueuedChunks = 4;
+
+  struct Chunk {
+    std::unique_ptr<unsigned char[]> bytes;  // kChunkSize bytes
+    size_t size = 0;
+  };
+  // Called by a waiting caller every few milliseconds.
+  using WaitObserver = std::function<void()>;
+
+  // Starts the thread, which writes to `file` (named `fileName` in messages)
+  // until Finish returns or this object is destroyed.
+  DeflateThread(platform::OutputFile& file, std::string fileName);
+  // Stops the thread soon: chunks still waiting are dropped and the deflate
+  // stream stays unfinished.
+  ~DeflateThread();
+  DeflateThread(const DeflateThread&) = delete;
+  DeflateThread& operator=(const DeflateThread&) = delete;
+
+  // An empty chunk to fill: one the thread is done with, or a new one.
+  Chunk EmptyChunk();
+  // Hands a chunk over, waiting while kQueuedChunks are already waiting.
+  // Throws the thread's error once it has failed.
+  void Compress(Chunk chunk, const WaitObserver& whileWaiting);
+  // Ends the stream with deflate's final block, appends `tail` and closes the
+  // file (which flushes it to the disk, a wait of its own on a slow disk), all
+  // on the thread; returns when that is done. Throws the thread's error once it
+  // has failed.
+  void Finish(std::string tail, const WaitObserver& whileWaiting);
+
+ private:
+  struct Deflater;
+
+  void Run();
+  // Waits until `ready` holds or the thread failed, calling whileWaiting
+  // (without the lock) every few milliseconds; throws the thread's error.
+  template <typename Ready>
+  void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready, const WaitObserver& whileWaiting);
+
+  std::unique_ptr<Deflater> deflater_;  // used by the thread only, once it runs
+
+  std::mutex mutex_;
+  std::condition_variable changed_;  // any of the fields below changed
+  std::deque<Chunk> queue_;
+  std::vector<Chunk> spare_;
+  bool finishing_ = false;  // no more chunks; the final block and the tail are due
+  std::string tail_;
+  bool done_ = false;       // the file is complete and closed
+  bool stopping_ = false;   // the owner gives up
+  std::exception_ptr error_;
+
+  std::thread thread_;  // last: started when everything above is ready
+};
+
+}  // namespace kladr
