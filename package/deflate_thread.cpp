@@ -113,6 +113,12 @@ void DeflateThread::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready, c
   }
 }
 
+void DeflateThread::RaiseError() {
+  if (!failed_.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::rethrow_exception(error_);
+}
+
 void DeflateThread::Compress(Chunk chunk, const WaitObserver& whileWaiting) {
   std::unique_lock<std::mutex> lock(mutex_);
   WaitUntil(lock, [&] { return queue_.size() < kQueuedChunks; }, whileWaiting);
@@ -166,6 +172,7 @@ void DeflateThread::Run() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       error_ = std::current_exception();
+      failed_.store(true, std::memory_order_release);
       queue_.clear();
     }
     changed_.notify_all();

@@ -1,10 +1,13 @@
 // Raw deflate (level 6, 15-bit window, memory level 8, default strategy) of
 // one byte stream on a thread of its own, the compressed bytes appended to an
-// open file. The caller fills chunks and hands them over; only a few wait at
-// any time, so memory stays bounded whatever the length of the stream. The
-// output is the same, byte for byte, as one deflate call over the whole stream.
+// open file. The caller fills chunks and hands them over; at most
+// kQueuedChunks wait at any time, so memory stays bounded whatever the length
+// of the stream, while the caller can run well ahead of the compression (a
+// whole large data file is handed over without waiting). The output is the
+// same, byte for byte, as one deflate call over the whole stream.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -23,8 +26,10 @@ namespace kladr {
 class DeflateThread {
  public:
   static constexpr size_t kChunkSize = 1024 * 1024;
-  // Chunks handed over and not yet taken up by the thread.
-  static constexpr size_t kQueuedChunks = 4;
+  // Chunks handed over and not yet taken up by the thread: 32 MiB, over a
+  // second of deflate, so that the caller hands over a whole large data file
+  // and goes on with the next one while the thread still has work.
+  static constexpr size_t kQueuedChunks = 32;
 
   struct Chunk {
     std::unique_ptr<unsigned char[]> bytes;  // kChunkSize bytes
@@ -47,6 +52,8 @@ class DeflateThread {
   // Hands a chunk over, waiting while kQueuedChunks are already waiting.
   // Throws the thread's error once it has failed.
   void Compress(Chunk chunk, const WaitObserver& whileWaiting);
+  // Throws the thread's error once it has failed; cheap enough for every write.
+  void RaiseError();
   // Ends the stream with deflate's final block, appends `tail` and closes the
   // file (which flushes it to the disk, a wait of its own on a slow disk), all
   // on the thread; returns when that is done. Throws the thread's error once it
@@ -73,6 +80,7 @@ class DeflateThread {
   bool done_ = false;       // the file is complete and closed
   bool stopping_ = false;   // the owner gives up
   std::exception_ptr error_;
+  std::atomic<bool> failed_{false};  // error_ is set: read without the lock
 
   std::thread thread_;  // last: started when everything above is ready
 };

@@ -89,6 +89,7 @@ void GzipFileStream::Write(const void* data, size_t count) {
   s.CheckWritable();
   const auto* in = static_cast<const unsigned char*>(data);
   s.Guarded([&] {
+    s.deflate->RaiseError();  // the compressing thread failed since the last write
     while (count > 0) {
       if (!s.current.bytes) s.current = s.deflate->EmptyChunk();
       // Pieces end where the observer is due, so a large write is no exception.

@@ -78,6 +78,7 @@ class GzFileStreamTest : public ::testing::Test {
   void SetUp() override { dir_ = test::MakeTempDir("gz-stream"); }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
+  std::thread::id testThread_ = std::this_thread::get_id();
 };
 
 // The package with no entries: the header, deflate of the two end blocks, the trailer.
@@ -221,47 +222,103 @@ TEST_F(GzFileStreamTest, OutputIsOneDeflateOfTheWholeInput) {
 }
 
 #ifndef _WIN32
-// A file that takes nothing for a while (a stalled disk; here a pipe nobody
-// reads yet) holds up the compressing thread. The writer then waits for it,
-// calling the observer all the while, and completes the file once it moves.
-TEST_F(GzFileStreamTest, ObserverKeepsBeingCalledWhileTheFileHoldsUpCompression) {
-  const fs::path pipe = dir_ / "stalled.gz";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
-  std::string received;
-  std::thread reader([&] {
-    std::ifstream in(pipe, std::ios::binary);  // opens together with the writer
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      // Only a stream that never calls the observer while it waits gets here
-      // by the time limit; the count below then fails.
-      released.wait_for(lock, std::chrono::seconds(20), [&] { return release; });
-    }
-    received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  });
+// A file that takes nothing until it is let go (a stalled disk; here a pipe
+// whose reader waits) holds up the compressing thread.
+class StalledFile {
+ public:
+  explicit StalledFile(fs::path path) : path_(std::move(path)) {
+    EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    reader_ = std::thread([this] {
+      std::ifstream in(path_, std::ios::binary);  // opens together with the writer
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // Only a writer that never calls its observer while it waits lets this
+        // run into the time limit; its test then fails on the count of calls.
+        released_.wait_for(lock, std::chrono::seconds(20), [&] { return release_; });
+      }
+      received_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+  }
+  ~StalledFile() {
+    LetGo();
+    if (reader_.joinable()) reader_.join();
+  }
 
-  const std::string data = RandomBytes(8 * DeflateThread::kChunkSize, 6);
+  const fs::path& Path() const { return path_; }
+  void LetGo() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    release_ = true;
+    released_.notify_one();
+  }
+  // Everything the writer wrote, once it has closed the file.
+  const std::string& Received() {
+    reader_.join();
+    return received_;
+  }
+
+ private:
+  fs::path path_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+  std::string received_;
+  std::thread reader_;
+};
+
+// More than the compressing thread takes in advance: both Write and Finish
+// wait for it.
+std::string MoreThanTheThreadTakes() {
+  return RandomBytes((DeflateThread::kQueuedChunks + 4) * DeflateThread::kChunkSize, 6);
+}
+
+// The writer waits for the held-up thread, calling the observer all the while
+// and on its own thread only, and completes the file once it moves.
+TEST_F(GzFileStreamTest, ObserverKeepsBeingCalledWhileTheFileHoldsUpCompression) {
+  StalledFile stalled(dir_ / "stalled.gz");
+  const std::string data = MoreThanTheThreadTakes();
   constexpr int kCallsToWaitFor = 50;
   int callsWithoutProgress = 0;
+  int callsFromElsewhere = 0;
   {
-    GzipFileStream gz(pipe);
+    GzipFileStream gz(stalled.Path());
     uint64_t lastBytesIn = 0;
     gz.SetProgressObserver([&] {
-      if (gz.BytesIn() == lastBytesIn && ++callsWithoutProgress == kCallsToWaitFor) {
-        std::lock_guard<std::mutex> lock(mutex);
-        release = true;
-        released.notify_one();
-      }
+      if (std::this_thread::get_id() != testThread_) ++callsFromElsewhere;
+      if (gz.BytesIn() == lastBytesIn && ++callsWithoutProgress == kCallsToWaitFor) stalled.LetGo();
       lastBytesIn = gz.BytesIn();
     });
     gz.Write(data.data(), data.size());
     gz.Finish();
   }
-  reader.join();
   EXPECT_GE(callsWithoutProgress, kCallsToWaitFor);
-  EXPECT_TRUE(test::Gunzip(received) == data);
+  EXPECT_EQ(callsFromElsewhere, 0);
+  EXPECT_TRUE(test::Gunzip(stalled.Received()) == data);
+}
+
+// A run that stops while the thread is held up: the stream is given up in the
+// middle of a wait, with the thread's queue full. It neither hangs nor goes on
+// to compress what waits; the file gets no trailer.
+TEST_F(GzFileStreamTest, StreamGivenUpWhileCompressionIsHeldUpDropsWhatWaits) {
+  StalledFile stalled(dir_ / "stalled.gz");
+  const std::string data = MoreThanTheThreadTakes();
+  {
+    GzipFileStream gz(stalled.Path());
+    uint64_t lastBytesIn = 0;
+    int callsWithoutProgress = 0;
+    gz.SetProgressObserver([&] {
+      if (gz.BytesIn() == lastBytesIn && ++callsWithoutProgress == 50) {
+        stalled.LetGo();
+        throw KladrError(ErrorKind::kInternal, "stopped");
+      }
+      lastBytesIn = gz.BytesIn();
+    });
+    EXPECT_THROW(gz.Write(data.data(), data.size()), KladrError);
+  }
+  const std::string& received = stalled.Received();
+  EXPECT_EQ(received.substr(0, 10), kHeader);
+  // Random bytes do not shrink: what came out covers a few chunks at most.
+  EXPECT_LT(received.size(), 8 * DeflateThread::kChunkSize);
+  EXPECT_THROW(test::Gunzip(received), std::runtime_error);
 }
 #endif
 
@@ -354,8 +411,17 @@ void RunUnderFileSizeLimit(const fs::path& path, rlim_t limit, const std::string
   GzipFileStream gz(path);
   FailingStep current = FailingStep::kWrite;
   try {
+    if (step == FailingStep::kWrite) {
+      // The compressing thread fails on the data handed over; the next write
+      // raises its error, even one that hands nothing over.
+      gz.Write(data.data(), data.size());
+      for (int i = 0; i < 10000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gz.Write("x", 1);
+      }
+      std::_Exit(4);  // expected a write to fail
+    }
     gz.Write(data.data(), data.size());
-    if (step == FailingStep::kWrite) std::_Exit(4);  // expected the write to fail
     current = FailingStep::kFinish;
     gz.Finish();
     std::_Exit(5);  // a failed finish reported as success
@@ -379,9 +445,7 @@ void RunUnderFileSizeLimit(const fs::path& path, rlim_t limit, const std::string
 
 TEST_F(GzFileStreamTest, FailedWriteIsReported) {
   const fs::path path = dir_ / "limited.gz";
-  // More than the compressing thread can have waiting: Write has to wait for
-  // it and so learns of its failure.
-  EXPECT_EXIT(RunUnderFileSizeLimit(path, 4096, RandomBytes(16 << 20, 4), FailingStep::kWrite),
+  EXPECT_EXIT(RunUnderFileSizeLimit(path, 4096, RandomBytes(DeflateThread::kChunkSize, 4), FailingStep::kWrite),
               ::testing::ExitedWithCode(0), "");
 }
 
