@@ -5,6 +5,7 @@
     bench_report.py facts DIR            -> "regions=R records=N" (N: the four exported tables)
     bench_report.py time-v FILE...       -> "wall=S cpu=S rss_kb=K" (best wall of the files)
     bench_report.py gbench FILE NAME     -> "wall=S cpu=S" of benchmark NAME (best repetition)
+    bench_report.py pairs A B N          -> medians of the pairs A.i.time / B.i.time, i = 1..N
     bench_report.py report RESULTS       -> the comparison table
 """
 
@@ -83,6 +84,29 @@ def gbench(path, name):
     print(f"wall={wall:.3f} cpu={cpu:.3f}")
 
 
+def median(values):
+    values = sorted(values)
+    middle = len(values) // 2
+    return values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
+
+
+def pairs(prefix_a, prefix_b, count):
+    """Two commands timed in turn: the median of each one's figures and the
+    median of the ratios a/b taken pair by pair (a drifting machine speed
+    moves both halves of a pair alike)."""
+    runs = [(time_v_file(f"{prefix_a}.{i}.time"), time_v_file(f"{prefix_b}.{i}.time"))
+            for i in range(1, count + 1)]
+    ratios = [a[0] / b[0] for a, b in runs]
+    print(f"a_wall={median(a[0] for a, _ in runs):.2f}")
+    print(f"a_cpu={median(a[1] for a, _ in runs):.2f}")
+    print(f"a_rss_kb={max(a[2] for a, _ in runs)}")
+    print(f"b_wall={median(b[0] for _, b in runs):.2f}")
+    print(f"b_cpu={median(b[1] for _, b in runs):.2f}")
+    print(f"ratio={median(ratios):.3f}")
+    print(f"ratio_min={min(ratios):.3f}")
+    print(f"ratio_max={max(ratios):.3f}")
+
+
 def load_results(path):
     results = {}
     for line in open(path, encoding="utf-8"):
@@ -117,6 +141,22 @@ def report(path):
     print(f"  gzip -6 (one core)    wall {f('F.gzip.wall'):7.2f} s   CPU {f('F.gzip.cpu'):7.2f} s")
     print(f"  pigz -6 (two cores)   wall {f('F.pigz.wall'):7.2f} s   CPU {f('F.pigz.cpu'):7.2f} s")
 
+    print()
+    print(f"A and Z at scale {full} in {r['pairs']} pairs (A Z A Z ...), medians; Z: zlib's level-6 deflate "
+          f"on one core (pigz -6 -p 1) over the same tar")
+    print(f"  A  wall {f('AZ.a_wall'):7.2f} s   CPU {f('AZ.a_cpu'):7.2f} s   peak RSS "
+          f"{f('AZ.a_rss_kb') / 1024:.1f} MB")
+    print(f"  Z  wall {f('AZ.b_wall'):7.2f} s   CPU {f('AZ.b_cpu'):7.2f} s")
+    print(f"  A / Z of the pairs: median {f('AZ.ratio'):.3f} (from {f('AZ.ratio_min'):.3f} to "
+          f"{f('AZ.ratio_max'):.3f})")
+    print(f"  the window's longest wait for its messages during A: {f('breathing.longest_gap_ms'):.0f} ms "
+          f"(during \"{r['breathing.longest_gap_action']}\"); in the run's own CPU time "
+          f"{f('breathing.longest_cpu_gap_ms'):.0f} ms")
+    if "A1B1.ratio" in r:
+        print(f"  on one core (taskset -c 0), A / the baseline build of the pairs: median "
+              f"{f('A1B1.ratio'):.3f} (from {f('A1B1.ratio_min'):.3f} to {f('A1B1.ratio_max'):.3f}); "
+              f"A {f('A1B1.a_wall'):.2f} s, baseline {f('A1B1.b_wall'):.2f} s")
+
     growth = (f(f"regions.{full}") * f(f"records.{full}")) / (
         f(f"regions.{l_scale}") * f(f"records.{l_scale}"))
     l_wall = f("L.wall") * growth
@@ -136,6 +176,7 @@ def report(path):
     print(f"Ratios at scale {full} (wall time; CPU time in brackets)")
     print(f"  A / F (gzip -6)           {a_wall / f('F.gzip.wall'):6.2f}  ({a_cpu / f('F.gzip.cpu'):.2f})")
     print(f"  A / pigz -6 (two cores)   {a_wall / f('F.pigz.wall'):6.2f}")
+    print(f"  A / Z (median of pairs)   {f('AZ.ratio'):6.2f}")
     print(f"  L / A (extrapolated)      {l_wall / a_wall:6.1f}  ({l_cpu / a_cpu:.1f})")
     print(f"  L / A at scale {l_scale:<9}  {f('L.wall') / f('A.' + l_scale + '.wall'):6.1f}")
     print(f"  peak memory of A          {f('A.' + full + '.rss_kb') / 1024:6.1f} MB")
@@ -148,6 +189,8 @@ def main(argv):
         time_v(argv[1:])
     elif len(argv) >= 3 and argv[0] == "gbench":
         gbench(argv[1], argv[2])
+    elif len(argv) >= 4 and argv[0] == "pairs":
+        pairs(argv[1], argv[2], int(argv[3]))
     elif len(argv) >= 2 and argv[0] == "report":
         report(argv[1])
     else:

@@ -4,16 +4,22 @@
 #   A  the full kladr-pack run (wall time, peak RSS) at scales 0.25, 0.5 and 1.0;
 #   F  the floor: gzip -6 and pigz -6 (two cores) over the uncompressed tar of
 #      the package that A wrote at scale 1.0;
+#   Z  zlib's level-6 deflate on one core (pigz -6 -p 1) over that tar, timed
+#      in pairs with A at scale 1.0 (A Z A Z ...: the ratio of each pair counts,
+#      their median is reported), and the longest time the window would go
+#      without serving its messages during A (bench/breathing_bench);
 #   L  the literal export (four full table scans per region), measured at a
 #      small scale and extrapolated to 1.0 by regions x records.
 #
 # Builds (Release) what it needs, generates each release once into a cache
-# folder and prints the ratios A/F, A/pigz and L/A and the peak memory of A.
+# folder and prints the ratios A/F, A/pigz, A/Z and L/A and the peak memory of A.
 #
 # Settings (environment): BUILD_DIR (default ./build), CACHE_DIR (default
 # /tmp/kladr-bench-cache), SCALES (default "0.25 0.5 1.0"), L_SCALE (default
 # 0.1), REPEAT (runs per measurement, the best wall time counts; default 2),
-# SEED (default 1), JOBS (build jobs, default 2).
+# PAIRS (A-Z pairs; default 3), SEED (default 1), JOBS (build jobs, default 2),
+# BASELINE_PACK (another kladr-pack, e.g. an older build: A and it are then
+# also timed in PAIRS pairs on one core, taskset -c 0).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +28,8 @@ CACHE_DIR=${CACHE_DIR:-/tmp/kladr-bench-cache}
 SCALES=${SCALES:-"0.25 0.5 1.0"}
 L_SCALE=${L_SCALE:-0.1}
 REPEAT=${REPEAT:-2}
+PAIRS=${PAIRS:-3}
+BASELINE_PACK=${BASELINE_PACK:-}
 SEED=${SEED:-1}
 JOBS=${JOBS:-2}
 MOMENT="2014-01-15 00:00:00"
@@ -30,7 +38,7 @@ REPORT="python3 $ROOT/bench/bench_report.py"
 
 say() { printf '== %s\n' "$*" >&2; }
 
-for tool in python3 gzip pigz /usr/bin/time cmake; do
+for tool in python3 gzip pigz /usr/bin/time cmake taskset; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "missing: $tool (Debian: apt-get install -y pigz time cmake python3)" >&2
     exit 1
@@ -43,10 +51,11 @@ if [ "$build_type" != "Release" ]; then
   say "configuring $BUILD_DIR (Release)"
   cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-say "building kladr-pack and literal_export_bench"
-cmake --build "$BUILD_DIR" -j"$JOBS" --target kladr-pack literal_export_bench >/dev/null
+say "building kladr-pack, literal_export_bench and breathing_bench"
+cmake --build "$BUILD_DIR" -j"$JOBS" --target kladr-pack literal_export_bench breathing_bench >/dev/null
 PACK="$BUILD_DIR/kladr-pack"
 LITERAL="$BUILD_DIR/bench/literal_export_bench"
+BREATHING="$BUILD_DIR/bench/breathing_bench"
 
 # ---- releases --------------------------------------------------------------
 mkdir -p "$CACHE_DIR"
@@ -80,6 +89,7 @@ RESULTS="$CACHE_DIR/results.txt"
   echo "full=$FULL"
   echo "L.scale=$L_SCALE"
   echo "repeat=$REPEAT"
+  echo "pairs=$PAIRS"
 } >"$RESULTS"
 
 # Runs a command REPEAT times under `/usr/bin/time -v`, its stdout into $2,
@@ -101,6 +111,21 @@ timed() {
     fi
   done
   $REPORT time-v "$prefix".*.time | sed 's/wall=//; s/cpu=//; s/rss_kb=//' >"$prefix.best"
+}
+
+# Runs a command once under `/usr/bin/time -v` into the file $1, its output
+# thrown away (kladr-pack's status 3 is accepted, as above).
+timed_once() {
+  local file=$1 status
+  shift
+  set +e
+  /usr/bin/time -v -o "$file" "$@" >/dev/null
+  status=$?
+  set -e
+  if [ "$status" -ne 0 ] && [ "$status" -ne 3 ]; then
+    echo "failed with status $status: $*" >&2
+    exit 1
+  fi
 }
 
 # ---- A: the whole run --------------------------------------------------------
@@ -145,7 +170,37 @@ read -r pigz_wall pigz_cpu _ <"$CACHE_DIR/pigz.best"
   echo "F.pigz.cpu=$pigz_cpu"
   echo "F.tar_bytes=$(stat -c %s "$TAR")"
 } >>"$RESULTS"
+
+# ---- Z: zlib's deflate on one core, in pairs with A ----------------------------------
+FULL_SOURCE=$(release "$FULL")
+FULL_OUT="$CACHE_DIR/out-$FULL"
+say "A and Z: kladr-pack at scale $FULL and pigz -6 -p 1 over its tar, $PAIRS pairs"
+warm "$FULL_SOURCE"/*.DBF
+rm -f "$CACHE_DIR"/pair-*.time
+for ((i = 1; i <= PAIRS; i++)); do
+  timed_once "$CACHE_DIR/pair-A.$i.time" "$PACK" --source "$FULL_SOURCE" --dest "$FULL_OUT" --overwrite \
+      --moment "$MOMENT"
+  timed_once "$CACHE_DIR/pair-Z.$i.time" pigz -6 -p 1 -c "$TAR"
+done
+$REPORT pairs "$CACHE_DIR/pair-A" "$CACHE_DIR/pair-Z" "$PAIRS" | sed 's/^/AZ./' >>"$RESULTS"
 rm -f "$TAR"
+
+say "the window's breathing during A at scale $FULL"
+BREATHING_DEST="$CACHE_DIR/breathing"
+rm -rf "$BREATHING_DEST" && mkdir -p "$BREATHING_DEST"
+KLADR_BENCH_SOURCE="$FULL_SOURCE" KLADR_BENCH_DEST="$BREATHING_DEST" "$BREATHING" >>"$RESULTS"
+rm -rf "$BREATHING_DEST"
+
+if [ -n "$BASELINE_PACK" ]; then
+  say "one core: kladr-pack and $BASELINE_PACK at scale $FULL under taskset -c 0, $PAIRS pairs"
+  for ((i = 1; i <= PAIRS; i++)); do
+    timed_once "$CACHE_DIR/pair-A1.$i.time" taskset -c 0 "$PACK" --source "$FULL_SOURCE" --dest "$FULL_OUT" \
+        --overwrite --moment "$MOMENT"
+    timed_once "$CACHE_DIR/pair-B1.$i.time" taskset -c 0 "$BASELINE_PACK" --source "$FULL_SOURCE" \
+        --dest "$FULL_OUT" --overwrite --moment "$MOMENT"
+  done
+  $REPORT pairs "$CACHE_DIR/pair-A1" "$CACHE_DIR/pair-B1" "$PAIRS" | sed 's/^/A1B1./' >>"$RESULTS"
+fi
 
 # ---- L: the literal export ---------------------------------------------------------
 L_SOURCE=$(release "$L_SCALE")
