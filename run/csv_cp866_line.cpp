@@ -1,11 +1,14 @@
 #include "run/csv_cp866_line.h"
 
 #include "kladr/cp866.h"
+#include "output/csv_file.h"
 
 namespace kladr {
 
 void AppendCp866CsvField(std::string_view cp866, std::string& out) {
-  if (cp866.find_first_of(";\"\n\r") == std::string_view::npos) {
+  // Not string_view::find_first_of, which calls memchr for every byte of the
+  // field: over millions of fields a visible share of a run.
+  if (!CsvFieldNeedsQuotes(cp866)) {
     AppendCp866AsWindows1251(cp866, out);
     return;
   }
