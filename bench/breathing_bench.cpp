@@ -18,8 +18,8 @@
 
 #include <time.h>
 
-#include "run/run_driver.h"
-#include "run/run_view.h"
+#include "run/run_conversion.h"
+#include "run/run_observer.h"
 
 namespace {
 
@@ -34,26 +34,25 @@ Clock::duration ThreadCpuTime() {
 
 constexpr int kCallsPerBreath = 20;  // as the windows serve their messages
 
-class BreathingView : public RunView {
+class BreathingObserver : public RunObserver {
  public:
-  BreathingView() : last_(Clock::now()), start_(last_), lastCpu_(ThreadCpuTime()) {}
+  BreathingObserver() : last_(Clock::now()), start_(last_), lastCpu_(ThreadCpuTime()) {}
 
-  void ClearLog() override { log_.clear(); }
-  void AppendLogText(std::string_view text) override { log_.append(text); }
-  std::string LogText() const override { return log_; }
-  void SetLogColour(LogColour) override {}
-  void SetCurrentAction(std::string_view text) override {
+  void OnLogMessage(std::string_view text, bool) override {
+    log_.append(text);
+    log_ += '\n';
+  }
+  void OnCurrentAction(std::string_view text) override {
     action_ = text;
     if (firstRegion_.count() == 0 && action_.starts_with("Обработка региона")) firstRegion_ = Clock::now() - start_;
   }
-  void SetProgressRange(ProgressBarId, int, int) override {}
-  void SetProgressPosition(ProgressBarId, int) override {}
-  void RepaintProgress(ProgressBarId) override {}
-  void EnableDisableControls(bool) override {}
-  void CycleProcessMessages() override {
+  void OnProgressRange(ProgressBar, int, int) override {}
+  void OnProgressPosition(ProgressBar, int) override {}
+  void Breathe() override {
     if (++calls_ % kCallsPerBreath == 0) Breath();
   }
-  bool AskOverwrite(const std::string&, const std::string&) override { return true; }
+  bool ConfirmOverwrite(std::string_view) override { return true; }
+  const std::string& Log() const { return log_; }
 
   // A breath now: the gap since the last one counts.
   void Breath() {
@@ -93,28 +92,28 @@ int main() {
     std::fprintf(stderr, "KLADR_BENCH_SOURCE must name a release folder, KLADR_BENCH_DEST an empty folder\n");
     return 2;
   }
-  RunInput input;
+  RunRequest input;
   input.sourceFolder = source;
   input.destinationFolder = dest;
   input.year = 2014, input.month = 1, input.day = 15;
 
-  BreathingView view;
+  BreathingObserver observer;
   const Clock::time_point start = Clock::now();
-  const RunOutcome outcome = StartButtonClick(view, input);
-  view.Breath();  // the window serves its messages once the run returns
+  const RunOutcome outcome = RunConversion(input, observer);
+  observer.Breath();  // the window serves its messages once the run returns
   const Clock::duration total = Clock::now() - start;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dest, ec)) std::filesystem::remove_all(entry.path(), ec);
 
   if (outcome != RunOutcome::kCompleted && outcome != RunOutcome::kCompletedWithMismatch) {
-    std::fprintf(stderr, "the run did not complete:\n%s\n", view.LogText().c_str());
+    std::fprintf(stderr, "the run did not complete:\n%s\n", observer.Log().c_str());
     return 1;
   }
-  std::printf("breathing.longest_gap_ms=%.1f\n", Milliseconds(view.longest_));
-  std::printf("breathing.longest_gap_action=%s\n", view.longestAction_.c_str());
-  std::printf("breathing.longest_cpu_gap_ms=%.1f\n", Milliseconds(view.longestCpu_));
-  std::printf("breathing.calls=%lld\n", view.calls_);
-  std::printf("breathing.first_region_s=%.2f\n", Milliseconds(view.firstRegion_) / 1000);
+  std::printf("breathing.longest_gap_ms=%.1f\n", Milliseconds(observer.longest_));
+  std::printf("breathing.longest_gap_action=%s\n", observer.longestAction_.c_str());
+  std::printf("breathing.longest_cpu_gap_ms=%.1f\n", Milliseconds(observer.longestCpu_));
+  std::printf("breathing.calls=%lld\n", observer.calls_);
+  std::printf("breathing.first_region_s=%.2f\n", Milliseconds(observer.firstRegion_) / 1000);
   std::printf("breathing.run_s=%.2f\n", Milliseconds(total) / 1000);
   return 0;
 }

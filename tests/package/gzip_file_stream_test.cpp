@@ -385,6 +385,32 @@ TEST_F(GzFileStreamTest, LongPathIsUsedAsGiven) {
   EXPECT_EQ(test::GunzipFile(path), "data");
 }
 
+#ifdef __linux__
+int ThreadsOfThisProcess() {
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+// The compressing thread lives exactly as long as the stream's work: it is gone
+// once the stream is finished, and once it is given up unfinished.
+TEST_F(GzFileStreamTest, NoThreadOutlivesTheStream) {
+  const int before = ThreadsOfThisProcess();
+  const std::string data = RandomBytes(3 * DeflateThread::kChunkSize, 8);
+  for (const bool finished : {true, false}) {
+    SCOPED_TRACE(finished);
+    {
+      GzipFileStream gz(dir_ / "threads.gz");
+      EXPECT_EQ(ThreadsOfThisProcess(), before + 1);
+      gz.Write(data.data(), data.size());
+      if (finished) {
+        gz.Finish();
+        EXPECT_EQ(ThreadsOfThisProcess(), before);
+      }
+    }
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+  }
+}
+#endif
+
 #ifndef _WIN32
 TEST_F(GzFileStreamTest, FullDeviceFailsLoudly) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
