@@ -35,7 +35,7 @@ class DeflateThread {
     std::unique_ptr<unsigned char[]> bytes;  // kChunkSize bytes
     size_t size = 0;
   };
-  // Called by a waiting caller every few milliseconds.
+  // Called by a waiting caller once for every 2 ms it waits.
   using WaitObserver = std::function<void()>;
 
   // Starts the thread, which writes to `file` (named `fileName` in messages)
@@ -65,7 +65,7 @@ class DeflateThread {
 
   void Run();
   // Waits until `ready` holds or the thread failed, calling whileWaiting
-  // (without the lock) every few milliseconds; throws the thread's error.
+  // (without the lock) once for every 2 ms; throws the thread's error.
   template <typename Ready>
   void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready, const WaitObserver& whileWaiting);
 

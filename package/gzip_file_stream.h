@@ -29,8 +29,7 @@ class GzipFileStream : public OutputStream {
   ~GzipFileStream() override;  // abandons an unfinished stream without finishing it
 
   // The bytes are compressed on a thread of the stream's own, which writes the
-  // file; a write failure there is raised by a later Write, at the latest once
-  // Write has to wait for that thread, or by Finish.
+  // file; a failure there is raised by the next Write or by Finish.
   void Write(const void* data, size_t count) override;
   // Final deflate block, trailer (CRC-32, ISIZE), close, once all bytes written
   // are compressed. Throws on any write failure.
