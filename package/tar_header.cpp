@@ -1,38 +1,17 @@
-// The tar header block of the package, byte by byte. The layout is the ustar
-// one, with the package's own number formats (spaces for leading zeros), the
-// magic "ustar" padded with spaces and no prefix: long names are cut at 100 bytes.
+// The tar header block of the package, byte by byte (offsets in tar_layout.h):
+// long names are cut at 100 bytes.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "package/tar_layout.h"
 #include "package/tar_writer.h"
 
 namespace kladr {
+
+using namespace tar;
+
 namespace {
-
-constexpr size_t kBlockSize = 512;
-
-// Field offsets and widths inside the header block.
-constexpr size_t kNameOffset = 0, kNameWidth = 100;
-constexpr size_t kModeOffset = 100;
-constexpr size_t kUidOffset = 108;
-constexpr size_t kGidOffset = 116;
-constexpr size_t kSizeOffset = 124;
-constexpr size_t kMtimeOffset = 136;
-constexpr size_t kChksumOffset = 148;
-constexpr size_t kTypeFlagOffset = 156;
-constexpr size_t kMagicOffset = 257, kMagicWidth = 8;
-constexpr size_t kDevMajorOffset = 329;
-constexpr size_t kDevMinorOffset = 337;
-constexpr size_t kChecksummedBytes = 345;  // bytes 0..344; the rest stays NUL
-
-constexpr size_t kTerminatedWidth = 8;  // mode, uid, gid, chksum, devmajor, devminor
-constexpr size_t kPlainWidth = 12;      // size, mtime
-
-// All nine permission bits; the file type never adds to the mode.
-constexpr uint64_t kEntryMode = 0777;
-constexpr uint64_t kOwnerId = 0;
-constexpr uint64_t kDeviceNumber = 0;
 
 // The value's lowest 3*(width-1) bits as width-1 octal digits, leading zeros
 // turned into spaces (the last digit always stays), then one space.
@@ -66,7 +45,7 @@ std::string BuildTarHeader(const std::string& name, int64_t size, int64_t timeSt
   PutPlainOctal(h + kMtimeOffset, kPlainWidth, static_cast<uint64_t>(timeStamp));
   h[kTypeFlagOffset] = typeFlag;
   // "ustar" followed by spaces up to the 8 bytes of magic and version, no NUL.
-  std::copy_n("ustar   ", kMagicWidth, h + kMagicOffset);
+  std::copy_n(kMagic, kMagicWidth, h + kMagicOffset);
   PutTerminatedOctal(h + kDevMajorOffset, kTerminatedWidth, kDeviceNumber);
   PutTerminatedOctal(h + kDevMinorOffset, kTerminatedWidth, kDeviceNumber);
 

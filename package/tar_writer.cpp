@@ -6,15 +6,14 @@
 #include <array>
 #include <cstring>
 
+#include "package/tar_layout.h"
+
 namespace kladr {
-namespace {
 
-constexpr size_t kBlockSize = 512;
-constexpr char kNormalFile = '0';
-constexpr char kDirectory = '5';
-constexpr int kEndBlocks = 2;
-
-}  // namespace
+using tar::kBlockSize;
+using tar::kEndBlocks;
+constexpr char kNormalFile = tar::kTypeFile;
+constexpr char kDirectory = tar::kTypeDirectory;
 
 TarWriter::~TarWriter() {
   if (finished_) return;
@@ -48,7 +47,7 @@ void TarWriter::AddFile(std::string_view bytes, const std::string& name, int64_t
 
 void TarWriter::FinishArchive() {
   const std::array<char, kBlockSize> zero{};
-  for (int i = 0; i < kEndBlocks; ++i) target_->Write(zero.data(), zero.size());
+  for (size_t i = 0; i < kEndBlocks; ++i) target_->Write(zero.data(), zero.size());
   finished_ = true;
 }
 

@@ -17,6 +17,7 @@
 #include "package/embedded_files.h"
 #include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
+#include "package/wizard_layout.h"
 
 namespace kladr {
 namespace {
@@ -24,46 +25,6 @@ namespace {
 constexpr char kTemporarySuffix[] = ".part";
 // The one build setting the language templates carry (WZK_DESCR_COPY).
 constexpr char kMakerSiteNamePlaceholder[] = "#KLADR_MAKER_SITE_NAME#";
-
-enum class EntryKind { kDirectory, kUtf8Text, kWindows1251Text, kPicture };
-
-struct WizardEntry {
-  const char* name;          // below the root folder; empty for the root itself
-  EntryKind kind;
-  const char* templateName;  // embedded file the content comes from
-};
-
-// The wizard as the CMS installs it, in archive order. The Russian messages are
-// stored once per template and written in both Russian folders.
-constexpr WizardEntry kWizardEntries[] = {
-    {"", EntryKind::kDirectory, nullptr},
-    {".description.php", EntryKind::kUtf8Text, ".description.php"},
-    {"wizard.php", EntryKind::kUtf8Text, "wizard.php"},
-    {"images", EntryKind::kDirectory, nullptr},
-    {"images/loading.gif", EntryKind::kPicture, "images/loading.gif"},
-    {"js", EntryKind::kDirectory, nullptr},
-    {"js/import.js", EntryKind::kUtf8Text, "js/import.js"},
-    {"scripts", EntryKind::kDirectory, nullptr},
-    {"scripts/loader.php", EntryKind::kUtf8Text, "scripts/loader.php"},
-    {"scripts/import.php", EntryKind::kUtf8Text, "scripts/import.php"},
-    {"lang/en/scripts", EntryKind::kDirectory, nullptr},
-    {"lang/ru-utf-8/scripts", EntryKind::kDirectory, nullptr},
-    {"lang/ru-windows-1251/scripts", EntryKind::kDirectory, nullptr},
-    {"lang/en/.description.php", EntryKind::kUtf8Text, "lang/en/.description.php"},
-    {"lang/ru-windows-1251/.description.php", EntryKind::kWindows1251Text, "lang/ru/.description.php"},
-    {"lang/ru-utf-8/.description.php", EntryKind::kUtf8Text, "lang/ru/.description.php"},
-    {"lang/en/wizard.php", EntryKind::kUtf8Text, "lang/en/wizard.php"},
-    {"lang/ru-windows-1251/wizard.php", EntryKind::kWindows1251Text, "lang/ru/wizard.php"},
-    {"lang/ru-utf-8/wizard.php", EntryKind::kUtf8Text, "lang/ru/wizard.php"},
-    {"lang/en/scripts/loader.php", EntryKind::kUtf8Text, "lang/en/scripts/loader.php"},
-    {"lang/ru-windows-1251/scripts/loader.php", EntryKind::kWindows1251Text, "lang/ru/scripts/loader.php"},
-    {"lang/ru-utf-8/scripts/loader.php", EntryKind::kUtf8Text, "lang/ru/scripts/loader.php"},
-    {"lang/en/scripts/import.php", EntryKind::kUtf8Text, "lang/en/scripts/import.php"},
-    {"lang/ru-windows-1251/scripts/import.php", EntryKind::kWindows1251Text, "lang/ru/scripts/import.php"},
-    {"lang/ru-utf-8/scripts/import.php", EntryKind::kUtf8Text, "lang/ru/scripts/import.php"},
-    {"source", EntryKind::kDirectory, nullptr},
-    {"upload", EntryKind::kDirectory, nullptr},
-};
 
 // The site name stands inside a double-quoted PHP string.
 std::string PhpDoubleQuotedText(std::string_view text) {
@@ -94,11 +55,11 @@ void WriteWizardEntries(TarWriter& tar, const std::string& rootFolder,
   std::string preparedText;
   for (const WizardEntry& entry : kWizardEntries) {
     const std::string name = rootFolder + entry.name;
-    if (entry.kind == EntryKind::kDirectory) {
+    if (entry.kind == WizardEntryKind::kDirectory) {
       tar.AddDirectory(name, platform::UnixNow(), 0);
       continue;
     }
-    if (entry.kind == EntryKind::kPicture) {
+    if (entry.kind == WizardEntryKind::kPicture) {
       tar.AddFile(EmbeddedFile(entry.templateName), name, platform::UnixNow());
       continue;
     }
@@ -106,7 +67,7 @@ void WriteWizardEntries(TarWriter& tar, const std::string& rootFolder,
       preparedText = PreparedTemplateText(entry.templateName, substitutions);
       preparedName = entry.templateName;
     }
-    if (entry.kind == EntryKind::kWindows1251Text) {
+    if (entry.kind == WizardEntryKind::kWindows1251Text) {
       tar.AddFile(Utf8ToWindows1251(preparedText), name, platform::UnixNow());
     } else {
       tar.AddFile(preparedText, name, platform::UnixNow());
@@ -130,7 +91,7 @@ std::string UpdateStamp(double updateDateTime) {
 }
 
 std::string WizardRootFolderFor(double updateDateTime) {
-  return "zelvo/zkladr.update." + UpdateStamp(updateDateTime) + "/";
+  return kWizardRootPrefix + UpdateStamp(updateDateTime) + "/";
 }
 
 std::string WizardIdentifierFor(double updateDateTime) {
