@@ -56,7 +56,7 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
   result.request.hour = now.hour;
   result.request.minute = now.minute;
   result.request.second = now.second;
-  bool haveSource = false, haveDest = false, haveMoment = false;
+  bool haveSource = false, haveDest = false, haveMoment = false, haveVerify = false;
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -86,7 +86,7 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
       result.overwrite = true;
       continue;
     }
-    if (name != "--source" && name != "--dest" && name != "--moment") {
+    if (name != "--source" && name != "--dest" && name != "--moment" && name != "--verify") {
       *error = "unknown argument: " + args[i];
       return false;
     }
@@ -97,13 +97,22 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
       }
       value = args[++i];
     }
-    bool& seen = name == "--source" ? haveSource : name == "--dest" ? haveDest : haveMoment;
+    bool& seen = name == "--source" ? haveSource
+                 : name == "--dest" ? haveDest
+                 : name == "--verify" ? haveVerify
+                                      : haveMoment;
     if (seen) {
       *error = name + " given twice";
       return false;
     }
     seen = true;
-    if (name == "--source") {
+    if (name == "--verify") {
+      if (value.empty()) {
+        *error = "--verify needs a package file";
+        return false;
+      }
+      result.verifyPackage = value;
+    } else if (name == "--source") {
       result.request.sourceFolder = value;
     } else if (name == "--dest") {
       result.request.destinationFolder = value;
@@ -112,7 +121,12 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
       return false;
     }
   }
-  if (!result.help && !result.version && (!haveSource || !haveDest)) {
+  if (haveVerify) {
+    if (haveSource || haveDest || haveMoment || result.overwrite) {
+      *error = "--verify is used alone: it checks a package and runs no conversion";
+      return false;
+    }
+  } else if (!result.help && !result.version && (!haveSource || !haveDest)) {
     *error = !haveSource ? "--source is required" : "--dest is required";
     return false;
   }
@@ -121,16 +135,20 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
 }
 
 const char* HelpText() {
-  return R"(Usage: kladr-pack --source DIR --dest DIR [--moment "YYYY-MM-DD HH:MM:SS"] [--overwrite]
+  return R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment "YYYY-MM-DD HH:MM:SS"] [--overwrite]
+       kladr-pack --verify PACKAGE
        kladr-pack --help | --version
 
 Converts one KLADR 4.0 release (ALTNAMES.DBF, DOMA.DBF, KLADR.DBF, SOCRBASE.DBF,
-STREET.DBF in DIR of --source) into the update package
+STREET.DBF in the folder or archive of --source) into the update package
   zelvo-zkladr.update.<yyyy-mm-dd-hh-nn-ss>.tar.gz
 in the folder of --dest. The input tables are only read.
 
 Options:
-  --source DIR   folder holding the five classifier tables
+  --source SOURCE  the folder holding the five classifier tables, or the
+                 release's archive (7z, zip, arj, rar) holding them at its top
+                 or in one folder; the archive's tables are unpacked into a
+                 temporary folder that is removed after the run
   --dest DIR     folder that receives the package
   --moment TEXT  GMT date and time of the release, "YYYY-MM-DD HH:MM:SS";
                  names the package and dates its data. Default: the current
@@ -139,6 +157,11 @@ Options:
   --overwrite    replace a package of the same name that already exists. The
                  old file is replaced only once the new package is complete.
                  Without this option an existing package is left untouched.
+  --verify PACKAGE  check a package before publishing it, without unpacking
+                 it: the gzip and tar container, the wizard's entries, the data
+                 files against the sizes in regions.csv and the counts in
+                 log.txt. Prints one line per problem and a summary line;
+                 exit status 0 intact, 1 damaged or inconsistent.
   -h, --help     show this text
   --version      show the program's version
 

@@ -13,6 +13,7 @@ struct CliArguments {
   bool help = false;
   bool version = false;
   bool overwrite = false;
+  std::string verifyPackage;  // --verify: check this package instead of a run
   RunRequest request;  // folders and the update moment (GMT)
 };
 

@@ -16,6 +16,7 @@
 #include "cli/cli_arguments.h"
 #include "cli/console.h"
 #include "cli/console_observer.h"
+#include "cli/verify_command.h"
 #include "kladr_settings.h"
 #include "run/run_conversion.h"
 
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
   if (arguments.version) {
     std::printf("kladr-pack %s\n", settings::kProgramVersion);
     return kExitCompleted;
+  }
+  if (!arguments.verifyPackage.empty()) {
+    return cli::RunVerify(arguments.verifyPackage, stdout, stderr, KLADR_ISATTY(stderr) != 0);
   }
 
   cli::ConsoleObserver observer(stdout, stderr, KLADR_ISATTY(stderr) != 0, arguments.overwrite);
