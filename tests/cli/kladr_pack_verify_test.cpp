@@ -1,0 +1,216 @@
+// kladr-pack --verify: packages as the program writes them pass; each kind of
+// damage a copied, uploaded or downloaded package can suffer is caught with its
+// own message naming the entry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/run/example_release.h"
+#include "tests/support/archive_reader.h"
+#include "tests/support/dbf_writer.h"
+#include "tests/support/program_run.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
+const char* kRoot = "zelvo/zkladr.update.2010-05-17-09-05-00/";
+const char* kIntact = "Пакет цел: ";
+const char* kDamaged = "Пакет повреждён или несогласован: найдено проблем ";
+
+class KladrPackVerify : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(KladrPackBinary())) << KladrPackBinary() << " is not built";
+    root = MakeTempDir("kladr-verify");
+    dest = root / "dest";
+    fs::create_directory(dest);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  // Converts the release in `source` and returns the package's path.
+  fs::path Convert(const fs::path& source) {
+    const ProgramResult r = RunKladrPack(
+        {"--source", source.string(), "--dest", dest.string(), "--moment", "2010-05-17 09:05:00", "--overwrite"},
+        root);
+    EXPECT_TRUE(r.status == 0 || r.status == 3) << r.out << r.err;
+    return dest / kPackage;
+  }
+  ProgramResult Verify(const fs::path& package) { return RunKladrPack({"--verify", package.string()}, root); }
+
+  fs::path root, dest;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+TEST_F(KladrPackVerify, PackagesAsWrittenAreIntact) {
+  // The sample release (a control value differs on purpose), the worked example
+  // (a region without houses), and names that need quoting.
+  ReleaseFixture quoted = ExampleRelease();
+  quoted.kladr[1].name = "Зеленоград; \"новый\"";
+  quoted.street[0].name = "Ленина \"старая\"";
+  const fs::path example = root / "example", withQuotes = root / "quoted";
+  fs::create_directory(example);
+  fs::create_directory(withQuotes);
+  ExampleRelease().Write(example);
+  quoted.Write(withQuotes);
+
+  for (const fs::path& source : {fs::path(KLADR_SOURCE_DIR) / "samples" / "release", example, withQuotes}) {
+    const fs::path package = Convert(source);
+    const ProgramResult r = Verify(package);
+    EXPECT_EQ(r.status, 0) << source << "\n" << r.out;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 1u) << r.out;
+    EXPECT_TRUE(lines[0].starts_with(kIntact)) << lines[0];
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// The package of the sample release with one change made to its tar stream.
+using TarChange = std::function<void(std::vector<TarEntry>&)>;
+
+TarEntry& Entry(std::vector<TarEntry>& entries, const std::string& below) {
+  const auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const TarEntry& e) { return e.name == kRoot + below; });
+  if (it == entries.end()) throw std::runtime_error("no entry " + below);
+  return *it;
+}
+void Remove(std::vector<TarEntry>& entries, const std::string& below) {
+  entries.erase(std::find_if(entries.begin(), entries.end(), [&](const TarEntry& e) { return e.name == kRoot + below; }));
+}
+
+TEST_F(KladrPackVerify, EachKindOfDamageIsCaughtWithItsOwnMessage) {
+  const fs::path intact = Convert(fs::path(KLADR_SOURCE_DIR) / "samples" / "release");
+  const std::string packageBytes = ReadBytes(intact);
+  const std::vector<TarEntry> entries = ReadTarGz(intact);
+
+  struct Case {
+    const char* damage;
+    std::function<std::string()> bytes;  // the damaged package
+    const char* message;                  // a line of the output starts with it
+  };
+  auto changed = [&](const TarChange& change) {
+    return [&entries, change] {
+      std::vector<TarEntry> copy = entries;
+      change(copy);
+      return GzipBytes(JoinTar(copy));
+    };
+  };
+  const std::vector<Case> cases = {
+      {"truncated file", [&] { return packageBytes.substr(0, packageBytes.size() * 2 / 3); },
+       "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz: файл обрывается: сжатые данные не закончены"},
+      {"a flipped byte in the compressed data",
+       [&] {
+         std::string b = packageBytes;
+         b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x10);
+         return b;
+       },
+       "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz: "},
+      {"a data file missing", changed([](auto& e) { Remove(e, "source/region_77_street.csv"); }),
+       "source/region_77_street.csv: файл отсутствует, а regions.csv указывает его (строка "},
+      {"a wizard entry missing", changed([](auto& e) { Remove(e, "scripts/loader.php"); }),
+       "scripts/loader.php: запись мастера отсутствует"},
+      {"a header checksum broken",
+       changed([](auto& e) {
+         std::string& h = Entry(e, "source/socrbase.csv").header;
+         h[150] = h[150] == '1' ? '2' : '1';  // a digit of the checksum field
+       }),
+       "source/socrbase.csv: контрольная сумма заголовка не совпадает: записано "},
+      {"a size in regions.csv that does not match",
+       changed([](auto& e) {
+         // Region 75's kladr file: 159 bytes stated as 158 (same length, same entry size).
+         std::string& data = Entry(e, "source/regions.csv").data;
+         const size_t at = data.find(";159;403;");
+         ASSERT_NE(at, std::string::npos);
+         data[at + 3] = '8';
+       }),
+       "source/regions.csv: строка 5, регион 75: размер region_75_kladr.csv указан 158 байт, в пакете 159 байт"},
+      {"two lines merged into one",
+       changed([](auto& e) {
+         std::string& data = Entry(e, "source/region_77_kladr.csv").data;
+         data[data.find('\n')] = ';';
+       }),
+       "source/region_77_kladr.csv: строка 1: полей 16 вместо 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    const fs::path damaged = root / "damaged" / kPackage;
+    fs::create_directories(damaged.parent_path());
+    WriteBytes(damaged, c.bytes());
+    const ProgramResult r = Verify(damaged);
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end() - 1, [&](const std::string& l) { return l.starts_with(c.message); }))
+        << r.out;
+    EXPECT_TRUE(lines.back().starts_with(kDamaged)) << lines.back();
+    EXPECT_EQ(lines.back(), kDamaged + std::to_string(lines.size() - 1) + ". Публиковать его нельзя.");
+  }
+}
+
+TEST_F(KladrPackVerify, TheFlippedByteIsNamedAsDamageOfTheCompressedData) {
+  // Whichever way inflate meets the change (a bad code or silently other
+  // bytes), the verdict is about the compressed data and nothing else.
+  const fs::path intact = Convert(fs::path(KLADR_SOURCE_DIR) / "samples" / "release");
+  const std::string bytes = ReadBytes(intact);
+  for (const size_t at : {size_t{200}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 100}) {
+    std::string b = bytes;
+    b[at] = static_cast<char>(b[at] ^ 0x01);
+    WriteBytes(intact, b);
+    const ProgramResult r = Verify(intact);
+    EXPECT_EQ(r.status, 1) << at;
+    EXPECT_NE(r.out.find("сжатые данные повреждены"), std::string::npos) << at << "\n" << r.out;
+    EXPECT_EQ(r.out.find("source/"), std::string::npos) << at << "\n" << r.out;
+  }
+}
+
+TEST_F(KladrPackVerify, ThePackageMustKeepItsNameAndEndAfterItsLastBlock) {
+  const fs::path intact = Convert(fs::path(KLADR_SOURCE_DIR) / "samples" / "release");
+  const fs::path renamed = dest / "zelvo-zkladr.update.2011-01-01-00-00-00.tar.gz";
+  fs::copy_file(intact, renamed);
+  ProgramResult r = Verify(renamed);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(std::string(kRoot) + ": метка корневой папки не совпадает с меткой в имени файла"),
+            std::string::npos)
+      << r.out;
+
+  WriteBytes(intact, ReadBytes(intact) + "junk");
+  r = Verify(intact);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(std::string(kPackage) + ": после конца сжатых данных есть ещё 4 байт"), std::string::npos)
+      << r.out;
+
+  std::vector<TarEntry> entries = ReadTarGz(renamed);
+  WriteBytes(intact, GzipBytes(JoinTar(entries) + std::string(512, '\0')));
+  r = Verify(intact);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("после двух пустых блоков конца архива tar есть ещё 512 байт"), std::string::npos) << r.out;
+}
+
+TEST_F(KladrPackVerify, WrongUsageExits2AndAMissingFileExits1) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--verify"}, {"--verify", "p.tar.gz", "--dest", "."},
+        {"--verify", "p.tar.gz", "--overwrite"}, {"--verify="}}) {
+    const ProgramResult r = RunKladrPack(args, root);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
+    EXPECT_NE(r.err.find("kladr-pack --help"), std::string::npos) << r.err;
+  }
+  const ProgramResult r = Verify(dest / kPackage);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.out).front(), std::string(kPackage) + ": файл не найден");
+}
+
+}  // namespace
+}  // namespace kladr::test

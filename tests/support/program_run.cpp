@@ -1,0 +1,89 @@
+#include "tests/support/program_run.h"
+
+#include <zlib.h>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "base/platform.h"
+#include "tests/support/dbf_writer.h"
+
+namespace kladr::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+// cmd.exe runs the command; the arguments of these tests hold no double quote.
+std::string ShellQuoted(const std::string& arg) { return "\"" + arg + "\""; }
+constexpr const char* kNullDevice = "NUL";
+constexpr const char* kProgramName = "kladr-pack.exe";
+#else
+std::string ShellQuoted(const std::string& arg) {
+  std::string quoted = "'";
+  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+constexpr const char* kNullDevice = "/dev/null";
+constexpr const char* kProgramName = "kladr-pack";
+#endif
+
+constexpr int kGzipWindowBits = 15 + 16;
+constexpr int kLevel = 6;
+constexpr int kMemLevel = 8;
+
+}  // namespace
+
+fs::path KladrPackBinary() { return fs::absolute(fs::path(KLADR_BINARY_DIR) / kProgramName); }
+
+ProgramResult RunKladrPack(const std::vector<std::string>& args, const fs::path& scratch) {
+  std::string command = ShellQuoted(KladrPackBinary().string());
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  command.append(" >").append(ShellQuoted((scratch / "out").string()));
+  command.append(" 2>").append(ShellQuoted((scratch / "err").string()));
+  command.append(" <").append(kNullDevice);
+  ProgramResult r;
+#ifdef _WIN32
+  // cmd /c drops the outer pair of quotes; the wide call keeps every character.
+  r.status = _wsystem(platform::PathFromUtf8("\"" + command + "\"").wstring().c_str());
+#else
+  const int raw = std::system(command.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+  r.out = ReadBytes(scratch / "out");
+  r.err = ReadBytes(scratch / "err");
+  return r;
+}
+
+std::string JoinTar(const std::vector<TarEntry>& entries) {
+  std::string tar;
+  for (const TarEntry& e : entries) {
+    tar += e.header;
+    tar += e.data;
+    tar.append((512 - e.data.size() % 512) % 512, '\0');
+  }
+  tar.append(1024, '\0');
+  return tar;
+}
+
+std::string GzipBytes(std::string_view data) {
+  z_stream zs{};
+  if (deflateInit2(&zs, kLevel, Z_DEFLATED, kGzipWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2 failed");
+  std::string out(deflateBound(&zs, static_cast<uLong>(data.size())) + 32, '\0');
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = reinterpret_cast<Bytef*>(out.data());
+  zs.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
+  return out;
+}
+
+}  // namespace kladr::test

@@ -1,0 +1,32 @@
+// Running the built kladr-pack from a test, and rebuilding a package with a
+// change for the package check's tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/archive_reader.h"
+
+namespace kladr::test {
+
+struct ProgramResult {
+  int status = -1;  // exit status; -1 when the program did not exit normally
+  std::string out, err;
+};
+
+// The built kladr-pack (kladr-pack.exe on Windows).
+std::filesystem::path KladrPackBinary();
+
+// Runs kladr-pack with `args` (standard input empty); its output goes through
+// files in `scratch`, an existing folder.
+ProgramResult RunKladrPack(const std::vector<std::string>& args, const std::filesystem::path& scratch);
+
+// The tar stream of these entries as the package writes it: each header block
+// as stored, the data in 512-byte blocks, two end blocks.
+std::string JoinTar(const std::vector<TarEntry>& entries);
+// One gzip member (raw deflate, no file name), as the package writes it.
+std::string GzipBytes(std::string_view data);
+
+}  // namespace kladr::test
