@@ -42,7 +42,7 @@ fs::path KladrPackBinary() { return fs::absolute(fs::path(KLADR_BINARY_DIR) / kP
 
 ProgramResult RunKladrPack(const std::vector<std::string>& args, const fs::path& scratch) {
   std::string command = ShellQuoted(KladrPackBinary().string());
-  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  for (const std::string& a : args) command.append(" ").append(ShellQuoted(a));
   command.append(" >").append(ShellQuoted((scratch / "out").string()));
   command.append(" 2>").append(ShellQuoted((scratch / "err").string()));
   command.append(" <").append(kNullDevice);
