@@ -34,6 +34,15 @@ void RemoveFile(const std::filesystem::path& path);
 // as a macro: a file that includes it and calls this must #undef ReplaceFile.)
 void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// A new folder that only this user may enter, under the system's folder for
+// temporary files, its name beginning with `prefix`. On failure returns an
+// empty path and puts the system's reason into *reason.
+std::filesystem::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reason = nullptr);
+// Removes a folder and everything in it; false and the reason on failure.
+bool RemoveFolderTree(const std::filesystem::path& path, std::string* reason = nullptr);
+// Bytes this user may still write on the file system holding `path`; -1 when unknown.
+int64_t FreeSpace(const std::filesystem::path& path);
+
 DateTimeParts UtcNow();
 int64_t UnixNow();
 

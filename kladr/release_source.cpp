@@ -1,0 +1,320 @@
+#include "kladr/release_source.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "base/error.h"
+#include "base/platform.h"
+#include "kladr/kladr_tables.h"
+
+#ifdef KLADR_HAVE_LIBARCHIVE
+#include <archive.h>
+#include <archive_entry.h>
+#endif
+
+namespace kladr {
+namespace {
+
+// An ARJ archive begins with the header id 0x60 0xEA.
+constexpr unsigned char kArjId1 = 0x60, kArjId2 = 0xEA;
+constexpr char kTemporaryPrefix[] = "kladr-release";
+// Room left over beyond the tables' own bytes (file system blocks, the package's
+// own needs are the destination's business).
+constexpr int64_t kFreeSpaceMargin = 1 << 20;
+constexpr size_t kReadBlock = 1 << 16;
+constexpr uint64_t kProgressStep = 256 << 10;
+
+std::string Replace(std::string text, std::string_view placeholder, std::string_view value) {
+  for (size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += value.size())
+    text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+std::string FileNameOf(const std::string& sourceUtf8) {
+  return platform::PathToUtf8(platform::PathFromUtf8(sourceUtf8).filename());
+}
+
+#ifdef KLADR_HAVE_LIBARCHIVE
+
+constexpr char kDamaged[] = "архив #FILE_NAME# повреждён или не читается: #REASON#";
+constexpr char kTwice[] = "архив #FILE_NAME# содержит таблицу #TABLE# дважды: #FIRST# и #SECOND#";
+constexpr char kTwoFolders[] = "таблицы в архиве #FILE_NAME# лежат в разных папках: #FIRST# и #SECOND#";
+constexpr char kNoRoom[] =
+    "недостаточно места для распаковки архива #FILE_NAME# во временной папке #FOLDER#: нужно #NEED# байт, "
+    "свободно #FREE# байт";
+constexpr char kNoFolder[] = "невозможно создать временную папку для распаковки архива #FILE_NAME#: #REASON#";
+constexpr char kArjArchive[] =
+    "архив #FILE_NAME# сжат в формате ARJ, который программа не читает: распакуйте его и укажите папку с таблицами";
+constexpr char kUnpackFailed[] = "невозможно распаковать таблицу #TABLE# из архива #FILE_NAME#: #REASON#";
+
+// The standard name of a table whose name in the archive matches it in any case.
+std::optional<KladrTableId> TableOf(std::string_view baseName) {
+  for (int i = 0; i < kKladrTableCount; ++i) {
+    const auto id = static_cast<KladrTableId>(i);
+    const std::string_view standard = TableFileName(id);
+    if (baseName.size() == standard.size() &&
+        std::equal(baseName.begin(), baseName.end(), standard.begin(), [](char a, char b) {
+          return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+        }))
+      return id;
+  }
+  return std::nullopt;
+}
+
+// The archive, opened for one pass over its entries.
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(const std::filesystem::path& path) : archive_(archive_read_new()) {
+    if (!archive_) throw std::bad_alloc();
+    // The formats releases come in; nothing else is taken for a release.
+    archive_read_support_format_7zip(archive_);
+    archive_read_support_format_zip(archive_);
+    archive_read_support_format_rar(archive_);
+    archive_read_support_format_rar5(archive_);
+#ifdef _WIN32
+    status_ = archive_read_open_filename_w(archive_, path.c_str(), kReadBlock);
+#else
+    status_ = archive_read_open_filename(archive_, path.c_str(), kReadBlock);
+#endif
+  }
+  ~ArchiveReader() { archive_read_free(archive_); }
+  ArchiveReader(const ArchiveReader&) = delete;
+  ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+  bool Opened() const { return status_ >= ARCHIVE_WARN; }
+  std::string Error() const {
+    const char* text = archive_error_string(archive_);
+    return text ? text : "неизвестная ошибка";
+  }
+  archive* Get() { return archive_; }
+
+ private:
+  archive* archive_;
+  int status_ = ARCHIVE_FATAL;
+};
+
+struct ArchivedTable {
+  std::string path;  // as the archive names it
+  std::optional<int64_t> size;
+  bool found = false;
+};
+
+// The entry's path in the archive, "/" between folders.
+std::string EntryPath(archive_entry* entry) {
+  const char* utf8 = archive_entry_pathname_utf8(entry);
+  std::string path = utf8 ? utf8 : (archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "");
+  std::replace(path.begin(), path.end(), '\\', '/');
+  while (path.starts_with("./")) path.erase(0, 2);
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+class Unpacker {
+ public:
+  Unpacker(const std::string& sourceUtf8, const UnpackProgress& progress)
+      : path_(platform::PathFromUtf8(sourceUtf8)), name_(FileNameOf(sourceUtf8)), progress_(progress) {}
+
+  // First pass: the headers only. Finds the tables and stops on a table held
+  // twice or in two folders.
+  bool List(std::string* error) {
+    if (IsArj()) return Fail(error, Replace(kArjArchive, "#FILE_NAME#", name_));
+    ArchiveReader reader(path_);
+    if (!reader.Opened()) return Fail(error, Damaged(reader.Error()));
+    std::optional<std::string> folder;
+    std::string folderTable;
+    archive_entry* entry = nullptr;
+    for (;;) {
+      const int status = archive_read_next_header(reader.Get(), &entry);
+      if (status == ARCHIVE_EOF) break;
+      if (status < ARCHIVE_WARN) return Fail(error, Damaged(reader.Error()));
+      if (archive_entry_filetype(entry) != AE_IFREG) continue;
+      const std::string path = EntryPath(entry);
+      const std::optional<KladrTableId> id = TableOf(BaseOf(path));
+      if (!id) continue;
+      ArchivedTable& table = tables_[static_cast<size_t>(*id)];
+      if (table.found) {
+        return Fail(error, Replace(Replace(Replace(Replace(kTwice, "#FILE_NAME#", name_), "#TABLE#", TableFileName(*id)),
+                                           "#FIRST#", table.path),
+                                   "#SECOND#", path));
+      }
+      if (folder && *folder != FolderOf(path)) {
+        return Fail(error, Replace(Replace(Replace(kTwoFolders, "#FILE_NAME#", name_), "#FIRST#", folderTable),
+                                   "#SECOND#", path));
+      }
+      folder = FolderOf(path);
+      folderTable = path;
+      table.found = true;
+      table.path = path;
+      if (archive_entry_size_is_set(entry)) table.size = archive_entry_size(entry);
+    }
+    return true;
+  }
+
+  // The tables' bytes must fit into the temporary folder's file system.
+  bool CheckRoom(const std::filesystem::path& folder, std::string* error) {
+    int64_t need = 0;
+    for (const ArchivedTable& table : tables_)
+      if (table.found && table.size) need += *table.size;
+    total_ = static_cast<uint64_t>(need);
+    const int64_t free = platform::FreeSpace(folder);
+    if (free >= 0 && free < need + kFreeSpaceMargin) {
+      return Fail(error, Replace(Replace(Replace(Replace(kNoRoom, "#FILE_NAME#", name_), "#FOLDER#",
+                                                 platform::PathToUtf8(folder)),
+                                         "#NEED#", std::to_string(need)),
+                                 "#FREE#", std::to_string(free)));
+    }
+    return true;
+  }
+
+  // Second pass: the tables' data into the folder, under their standard names.
+  bool Extract(const std::filesystem::path& folder, std::string* error) {
+    if (std::none_of(tables_.begin(), tables_.end(), [](const ArchivedTable& t) { return t.found; })) return true;
+    ArchiveReader reader(path_);
+    if (!reader.Opened()) return Fail(error, Damaged(reader.Error()));
+    std::vector<char> buffer(kReadBlock);
+    archive_entry* entry = nullptr;
+    size_t remaining = static_cast<size_t>(
+        std::count_if(tables_.begin(), tables_.end(), [](const ArchivedTable& t) { return t.found; }));
+    while (remaining > 0) {
+      const int status = archive_read_next_header(reader.Get(), &entry);
+      if (status == ARCHIVE_EOF) return Fail(error, Damaged("архив изменился во время распаковки"));
+      if (status < ARCHIVE_WARN) return Fail(error, Damaged(reader.Error()));
+      if (archive_entry_filetype(entry) != AE_IFREG) continue;
+      const std::string path = EntryPath(entry);
+      const std::optional<KladrTableId> id = TableOf(BaseOf(path));
+      if (!id || tables_[static_cast<size_t>(*id)].path != path) continue;
+      if (!ExtractTable(reader, *id, folder / TableFileName(*id), buffer, error)) return false;
+      --remaining;
+    }
+    return true;
+  }
+
+ private:
+  bool ExtractTable(ArchiveReader& reader, KladrTableId id, const std::filesystem::path& target,
+                    std::vector<char>& buffer, std::string* error) {
+    const std::string table = TableFileName(id);
+    platform::OutputFile out;
+    std::string reason;
+    if (!out.Create(target, &reason)) return Fail(error, WriteFailed(table, reason));
+    Report(table);
+    for (;;) {
+      const la_ssize_t count = archive_read_data(reader.Get(), buffer.data(), buffer.size());
+      if (count == 0) break;
+      if (count < 0) return Fail(error, Damaged(reader.Error()));
+      try {
+        out.Write(buffer.data(), static_cast<size_t>(count));
+      } catch (const KladrError& e) {
+        return Fail(error, WriteFailed(table, e.what()));
+      }
+      done_ += static_cast<uint64_t>(count);
+      if (done_ >= nextReport_) Report(table);
+    }
+    try {
+      out.Close();
+    } catch (const KladrError& e) {
+      return Fail(error, WriteFailed(table, e.what()));
+    }
+    Report(table);
+    return true;
+  }
+
+  void Report(const std::string& table) {
+    nextReport_ = done_ + kProgressStep;
+    if (progress_) progress_(name_, table, done_, std::max(total_, done_));
+  }
+
+  // ARJ (older releases) is beyond libarchive: named as such, not as damage.
+  bool IsArj() const {
+    platform::InputFile file;
+    unsigned char head[2] = {0, 0};
+    if (file.Open(path_) != platform::InputFile::OpenStatus::kOk) return false;
+    try {
+      if (file.ReadAt(0, head, sizeof head) != sizeof head) return false;
+    } catch (const KladrError&) {
+      return false;
+    }
+    return head[0] == kArjId1 && head[1] == kArjId2;
+  }
+
+  std::string WriteFailed(const std::string& table, const std::string& reason) const {
+    return Replace(Replace(Replace(kUnpackFailed, "#TABLE#", table), "#FILE_NAME#", name_), "#REASON#", reason);
+  }
+  std::string Damaged(const std::string& reason) const {
+    return Replace(Replace(kDamaged, "#FILE_NAME#", name_), "#REASON#", reason);
+  }
+  static bool Fail(std::string* error, const std::string& text) {
+    *error = text;
+    return false;
+  }
+
+  std::filesystem::path path_;
+  std::string name_;
+  const UnpackProgress& progress_;
+  std::array<ArchivedTable, kKladrTableCount> tables_;
+  uint64_t total_ = 0, done_ = 0, nextReport_ = 0;
+};
+
+#endif  // KLADR_HAVE_LIBARCHIVE
+
+}  // namespace
+
+ReleaseSource::~ReleaseSource() { RemoveTemporaryFolder(); }
+
+bool ReleaseSource::IsArchive(const std::string& sourceUtf8) {
+  return !sourceUtf8.empty() && platform::FileExists(platform::PathFromUtf8(sourceUtf8));
+}
+
+bool ReleaseSource::ArchivesSupported() {
+#ifdef KLADR_HAVE_LIBARCHIVE
+  return true;
+#else
+  return false;
+#endif
+}
+
+void ReleaseSource::RemoveTemporaryFolder() {
+  if (temporaryFolder_.empty()) return;
+  platform::RemoveFolderTree(temporaryFolder_);
+  temporaryFolder_.clear();
+}
+
+bool ReleaseSource::Open(const std::string& sourceUtf8, const UnpackProgress& progress, std::string* error) {
+  RemoveTemporaryFolder();
+  folder_ = sourceUtf8;
+  if (!IsArchive(sourceUtf8)) return true;
+#ifdef KLADR_HAVE_LIBARCHIVE
+  Unpacker unpacker(sourceUtf8, progress);
+  if (!unpacker.List(error)) return false;
+  std::string reason;
+  temporaryFolder_ = platform::CreatePrivateTemporaryFolder(kTemporaryPrefix, &reason);
+  if (temporaryFolder_.empty()) {
+    *error = Replace(Replace(kNoFolder, "#FILE_NAME#", FileNameOf(sourceUtf8)), "#REASON#", reason);
+    return false;
+  }
+  folder_ = platform::PathToUtf8(temporaryFolder_);
+  if (!unpacker.CheckRoom(temporaryFolder_, error) || !unpacker.Extract(temporaryFolder_, error)) {
+    RemoveTemporaryFolder();
+    return false;
+  }
+  return true;
+#else
+  (void)progress;
+  *error = "архив " + FileNameOf(sourceUtf8) +
+           " не может быть прочитан: эта сборка программы читает таблицы только из папки; распакуйте архив и "
+           "укажите папку с таблицами";
+  return false;
+#endif
+}
+
+}  // namespace kladr

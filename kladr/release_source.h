@@ -1,0 +1,55 @@
+// Where a run reads the five tables from: the release's folder as it is, or the
+// release's archive (7z, zip, rar) with the tables unpacked into a private
+// temporary folder that lives as long as the ReleaseSource.
+//
+//   ReleaseSource source;
+//   if (!source.Open(sourceText, progress, &error)) { log error; stop }
+//   ... the run reads source.Folder() ...
+//   // the temporary folder is removed when `source` goes, however the run ends
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kladr {
+
+// Told while an archive is unpacked: the archive's file name, the table being
+// unpacked, and the table bytes unpacked so far of all the archive's tables.
+using UnpackProgress =
+    std::function<void(std::string_view archiveName, std::string_view table, uint64_t done, uint64_t total)>;
+
+class ReleaseSource {
+ public:
+  ReleaseSource() = default;
+  ~ReleaseSource();  // removes the temporary folder of an unpacked archive
+  ReleaseSource(const ReleaseSource&) = delete;
+  ReleaseSource& operator=(const ReleaseSource&) = delete;
+
+  // True when the text names a file (not a folder): the release's archive.
+  static bool IsArchive(const std::string& sourceUtf8);
+  // Whether this build reads archives (it does where libarchive was found).
+  static bool ArchivesSupported();
+
+  // A folder is taken as it is. An archive is unpacked: its tables (names in
+  // any case, at its top or all in one folder inside it) go into a new private
+  // temporary folder under their standard names; a table the archive lacks is
+  // left for the table tests to report. False with the log line (UTF-8,
+  // without the error prefix) in *error when the archive is damaged or
+  // unreadable, holds a table twice or in two folders, or does not fit.
+  bool Open(const std::string& sourceUtf8, const UnpackProgress& progress, std::string* error);
+
+  // The folder text the run reads the tables from (UTF-8).
+  const std::string& Folder() const { return folder_; }
+  bool Unpacked() const { return !temporaryFolder_.empty(); }
+
+ private:
+  void RemoveTemporaryFolder();
+
+  std::string folder_;
+  std::filesystem::path temporaryFolder_;
+};
+
+}  // namespace kladr
