@@ -87,7 +87,7 @@ class ArchiveReader {
   bool Opened() const { return status_ >= ARCHIVE_WARN; }
   std::string Error() const {
     const char* text = archive_error_string(archive_);
-    return text ? text : "неизвестная ошибка";
+    return text ? text : "формат не распознан, или архив обрезан";
   }
   archive* Get() { return archive_; }
 
@@ -131,8 +131,7 @@ class Unpacker {
     if (IsArj()) return Fail(error, Replace(kArjArchive, "#FILE_NAME#", name_));
     ArchiveReader reader(path_);
     if (!reader.Opened()) return Fail(error, Damaged(reader.Error()));
-    std::optional<std::string> folder;
-    std::string folderTable;
+    std::vector<std::string> inOrder;  // the tables' paths as the archive lists them
     archive_entry* entry = nullptr;
     for (;;) {
       const int status = archive_read_next_header(reader.Get(), &entry);
@@ -148,15 +147,16 @@ class Unpacker {
                                            "#FIRST#", table.path),
                                    "#SECOND#", path));
       }
-      if (folder && *folder != FolderOf(path)) {
-        return Fail(error, Replace(Replace(Replace(kTwoFolders, "#FILE_NAME#", name_), "#FIRST#", folderTable),
-                                   "#SECOND#", path));
-      }
-      folder = FolderOf(path);
-      folderTable = path;
       table.found = true;
       table.path = path;
       if (archive_entry_size_is_set(entry)) table.size = archive_entry_size(entry);
+      inOrder.push_back(path);
+    }
+    for (const std::string& path : inOrder) {
+      if (FolderOf(path) != FolderOf(inOrder.front())) {
+        return Fail(error, Replace(Replace(Replace(kTwoFolders, "#FILE_NAME#", name_), "#FIRST#", inOrder.front()),
+                                   "#SECOND#", path));
+      }
     }
     return true;
   }

@@ -40,8 +40,19 @@ constexpr int kMemLevel = 8;
 
 fs::path KladrPackBinary() { return fs::absolute(fs::path(KLADR_BINARY_DIR) / kProgramName); }
 
-ProgramResult RunKladrPack(const std::vector<std::string>& args, const fs::path& scratch) {
-  std::string command = ShellQuoted(KladrPackBinary().string());
+ProgramResult RunKladrPack(const std::vector<std::string>& args, const fs::path& scratch,
+                           const std::vector<std::string>& environment) {
+  std::string command;
+#ifndef _WIN32
+  if (!environment.empty()) {
+    command = "env";
+    for (const std::string& setting : environment) command.append(" ").append(ShellQuoted(setting));
+    command.append(" ");
+  }
+#else
+  (void)environment;
+#endif
+  command.append(ShellQuoted(KladrPackBinary().string()));
   for (const std::string& a : args) command.append(" ").append(ShellQuoted(a));
   command.append(" >").append(ShellQuoted((scratch / "out").string()));
   command.append(" 2>").append(ShellQuoted((scratch / "err").string()));
