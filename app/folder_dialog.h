@@ -32,6 +32,10 @@ class FolderSelectionDialog : public QObject {
 
   // The default chooser: Qt's folder dialog, folders only.
   static std::optional<QString> ChooseWithFileDialog(QWidget* owner, const QString& start);
+  // The release's chooser: a folder or a file (the release's archive). A
+  // double click enters a folder; "Выбрать" takes the selected folder or file,
+  // or the folder shown when nothing is selected.
+  static std::optional<QString> ChooseFolderOrArchive(QWidget* owner, const QString& start);
 
  private:
   QWidget* owner_;

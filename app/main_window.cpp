@@ -141,6 +141,8 @@ void MainWindow::CreateControls() {
 
   SelectSourceDirectoryDialog = new FolderSelectionDialog(this);
   SelectSourceDirectoryDialog->setObjectName(QStringLiteral("SelectSourceDirectoryDialog"));
+  // The release may be its folder or its archive.
+  SelectSourceDirectoryDialog->SetChooser(&FolderSelectionDialog::ChooseFolderOrArchive);
   SelectDestinationDirectoryDialog = new FolderSelectionDialog(this);
   SelectDestinationDirectoryDialog->setObjectName(
       QStringLiteral("SelectDestinationDirectoryDialog"));
