@@ -24,7 +24,7 @@ done
 # scripts/package.sh needs file and dpkg-dev, which build-essential brings).
 packages=(
   build-essential cmake pkg-config file
-  zlib1g-dev
+  zlib1g-dev libarchive-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
 )
 
@@ -33,6 +33,8 @@ test_packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # release archives made by the tests of the archive source
+  p7zip-full arj
   php-cli php-mbstring nodejs
   python3 tar gzip pigz time
   # Windows build, tested under Wine (scripts/windows/)
