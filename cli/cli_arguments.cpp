@@ -146,8 +146,8 @@ in the folder of --dest. The input tables are only read.
 
 Options:
   --source SOURCE  the folder holding the five classifier tables, or the
-                 release's archive (7z, zip, arj, rar) holding them at its top
-                 or in one folder; the archive's tables are unpacked into a
+                 release's archive (7z, zip, rar; not ARJ) holding them at its
+                 top or in one folder; the archive's tables are unpacked into a
                  temporary folder that is removed after the run
   --dest DIR     folder that receives the package
   --moment TEXT  GMT date and time of the release, "YYYY-MM-DD HH:MM:SS";

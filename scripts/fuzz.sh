@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang, AddressSanitizer and UBSan, and runs
 # each for a bounded time from the committed seed corpus (fuzz/corpus/<target>).
 #   scripts/fuzz.sh [SECONDS]     (default 60 per target)
-# Settings: BUILD_DIR (default build/fuzz), JOBS (2), TARGETS (both).
+# Settings: BUILD_DIR (default build/fuzz), JOBS (2), TARGETS (all three).
 # New inputs go to a scratch corpus in the build folder; a finding is saved
 # there as crash-*/leak-*/timeout-*/oom-* and the script fails.
 set -euo pipefail
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build="${BUILD_DIR:-build/fuzz}"
 jobs="${JOBS:-2}"
-targets=(${TARGETS:-dbf_reader_fuzzer csv_line_fuzzer})
+targets=(${TARGETS:-dbf_reader_fuzzer csv_line_fuzzer package_check_fuzzer})
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
