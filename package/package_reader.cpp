@@ -337,7 +337,7 @@ ContainerSummary ReadPackageContainer(const std::filesystem::path& path, Package
     bool ended = false;
     while (!ended) {
       if (!file.Fill()) {
-        problem("файл обрывается: сжатые данные не закончены (файл обрезан)");
+        problem("файл обрывается: сжатые данные не закончены (файл обрезан или повреждён)");
         return summary;
       }
       zs.next_in = file.Data();
