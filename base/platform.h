@@ -92,6 +92,9 @@ class OutputFile {
   void Create(const std::filesystem::path& path);
   void Write(const void* data, size_t count);
   void Close();  // flushes to the system and closes; throws on failure
+  // Closes without waiting for the data to reach the disk: for temporary files
+  // that need not outlive a crash. Throws on failure.
+  void CloseTemporary();
   bool IsOpen() const { return handle_ >= 0; }
   const std::filesystem::path& Path() const { return path_; }
 

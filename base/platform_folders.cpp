@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "base/error.h"
 #include "base/platform.h"
 
 #ifdef _WIN32
@@ -11,8 +12,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <io.h>
 #else
 #include <stdlib.h>
+#include <unistd.h>
 #endif
 
 namespace kladr::platform {
@@ -76,6 +79,17 @@ int64_t FreeSpace(const fs::path& path) {
   const fs::space_info info = fs::space(path, ec);
   if (ec || info.available == static_cast<std::uintmax_t>(-1)) return -1;
   return static_cast<int64_t>(info.available);
+}
+
+void OutputFile::CloseTemporary() {
+  if (handle_ < 0) return;
+  const int fd = handle_;
+  handle_ = -1;
+#ifdef _WIN32
+  if (_close(fd) != 0) throw KladrError("Write error in file \"" + PathToUtf8(path_) + "\": " + ErrorText(errno));
+#else
+  if (::close(fd) != 0) throw KladrError("Write error in file \"" + PathToUtf8(path_) + "\": " + ErrorText(errno));
+#endif
 }
 
 }  // namespace kladr::platform

@@ -24,7 +24,7 @@ constexpr char kTemporaryPrefix[] = "kladr-release";
 // Room left over beyond the tables' own bytes (file system blocks, the package's
 // own needs are the destination's business).
 constexpr int64_t kFreeSpaceMargin = 1 << 20;
-constexpr size_t kReadBlock = 1 << 16;
+constexpr size_t kReadBlock = 1 << 20;
 constexpr uint64_t kProgressStep = 256 << 10;
 
 std::string Replace(std::string text, std::string_view placeholder, std::string_view value) {
@@ -221,7 +221,7 @@ class Unpacker {
       if (done_ >= nextReport_) Report(table);
     }
     try {
-      out.Close();
+      out.CloseTemporary();
     } catch (const KladrError& e) {
       return Fail(error, WriteFailed(table, e.what()));
     }
