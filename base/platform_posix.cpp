@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,6 +223,29 @@ void OutputFile::Close() {
     ::close(fd);
     ThrowWriteError(path_, err);
   }
+  if (::close(fd) != 0) ThrowWriteError(path_, errno);
+}
+
+fs::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reason) {
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  if (ec) {
+    if (reason) *reason = ec.message();
+    return {};
+  }
+  // mkdtemp makes the folder with mode 0700.
+  std::string path = (base / (std::string(prefix) + "-XXXXXX")).string();
+  if (!mkdtemp(path.data())) {
+    if (reason) *reason = ErrorText(errno);
+    return {};
+  }
+  return path;
+}
+
+void OutputFile::CloseTemporary() {
+  if (handle_ < 0) return;
+  const int fd = handle_;
+  handle_ = -1;
   if (::close(fd) != 0) ThrowWriteError(path_, errno);
 }
 

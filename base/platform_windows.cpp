@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <io.h>
@@ -229,6 +230,39 @@ void OutputFile::Close() {
   const int closed = _close(fd);
   if (committed != 0) ThrowWriteError(path_, commitError);
   if (closed != 0) ThrowWriteError(path_, errno);
+}
+
+fs::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reason) {
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  if (ec) {
+    if (reason) *reason = ec.message();
+    return {};
+  }
+  // The user's own temporary folder is closed to other users; a folder made
+  // in it inherits that. Names are tried until one is free.
+  const DWORD process = GetCurrentProcessId();
+  for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+    wchar_t suffix[64];
+    swprintf(suffix, 64, L"-%lu-%llx-%u", static_cast<unsigned long>(process),
+             static_cast<unsigned long long>(GetTickCount64()), attempt);
+    const fs::path candidate = base / (PathFromUtf8(prefix).wstring() + suffix);
+    if (CreateDirectoryW(candidate.c_str(), nullptr)) return candidate;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) {
+      if (reason) *reason = std::system_category().message(static_cast<int>(error));
+      return {};
+    }
+  }
+  if (reason) *reason = "no free folder name";
+  return {};
+}
+
+void OutputFile::CloseTemporary() {
+  if (handle_ < 0) return;
+  const int fd = handle_;
+  handle_ = -1;
+  if (_close(fd) != 0) ThrowWriteError(path_, errno);
 }
 
 }  // namespace kladr::platform

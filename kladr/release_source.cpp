@@ -205,8 +205,11 @@ class Unpacker {
                     std::vector<char>& buffer, std::string* error) {
     const std::string table = TableFileName(id);
     platform::OutputFile out;
-    std::string reason;
-    if (!out.Create(target, &reason)) return Fail(error, WriteFailed(table, reason));
+    try {
+      out.Create(target);
+    } catch (const KladrError& e) {
+      return Fail(error, WriteFailed(table, e.what()));
+    }
     Report(table);
     for (;;) {
       const la_ssize_t count = archive_read_data(reader.Get(), buffer.data(), buffer.size());
@@ -238,11 +241,11 @@ class Unpacker {
   bool IsArj() const {
     platform::InputFile file;
     unsigned char head[2] = {0, 0};
-    if (file.Open(path_) != platform::InputFile::OpenStatus::kOk) return false;
     try {
+      file.Open(path_);
       if (file.ReadAt(0, head, sizeof head) != sizeof head) return false;
     } catch (const KladrError&) {
-      return false;
+      return false;  // libarchive names what is wrong with the file
     }
     return head[0] == kArjId1 && head[1] == kArjId2;
   }
@@ -289,31 +292,31 @@ void ReleaseSource::RemoveTemporaryFolder() {
   temporaryFolder_.clear();
 }
 
-bool ReleaseSource::Open(const std::string& sourceUtf8, const UnpackProgress& progress, std::string* error) {
+void ReleaseSource::Open(const std::string& sourceUtf8, const UnpackProgress& progress) {
   RemoveTemporaryFolder();
   folder_ = sourceUtf8;
-  if (!IsArchive(sourceUtf8)) return true;
+  if (!IsArchive(sourceUtf8)) return;
 #ifdef KLADR_HAVE_LIBARCHIVE
   Unpacker unpacker(sourceUtf8, progress);
-  if (!unpacker.List(error)) return false;
+  std::string error;
+  if (!unpacker.List(&error)) throw KladrError(ErrorKind::kInput, error);
   std::string reason;
   temporaryFolder_ = platform::CreatePrivateTemporaryFolder(kTemporaryPrefix, &reason);
   if (temporaryFolder_.empty()) {
-    *error = Replace(Replace(kNoFolder, "#FILE_NAME#", FileNameOf(sourceUtf8)), "#REASON#", reason);
-    return false;
+    throw KladrError(ErrorKind::kInput,
+                     Replace(Replace(kNoFolder, "#FILE_NAME#", FileNameOf(sourceUtf8)), "#REASON#", reason));
   }
   folder_ = platform::PathToUtf8(temporaryFolder_);
-  if (!unpacker.CheckRoom(temporaryFolder_, error) || !unpacker.Extract(temporaryFolder_, error)) {
+  if (!unpacker.CheckRoom(temporaryFolder_, &error) || !unpacker.Extract(temporaryFolder_, &error)) {
     RemoveTemporaryFolder();
-    return false;
+    throw KladrError(ErrorKind::kInput, error);
   }
-  return true;
 #else
   (void)progress;
-  *error = "архив " + FileNameOf(sourceUtf8) +
-           " не может быть прочитан: эта сборка программы читает таблицы только из папки; распакуйте архив и "
-           "укажите папку с таблицами";
-  return false;
+  throw KladrError(ErrorKind::kInput,
+                   "архив " + FileNameOf(sourceUtf8) +
+                       " не может быть прочитан: эта сборка программы читает таблицы только из папки; распакуйте "
+                       "архив и укажите папку с таблицами");
 #endif
 }
 

@@ -3,7 +3,7 @@
 // temporary folder that lives as long as the ReleaseSource.
 //
 //   ReleaseSource source;
-//   if (!source.Open(sourceText, progress, &error)) { log error; stop }
+//   source.Open(sourceText, progress);  // throws KladrError (kInput)
 //   ... the run reads source.Folder() ...
 //   // the temporary folder is removed when `source` goes, however the run ends
 #pragma once
@@ -36,10 +36,10 @@ class ReleaseSource {
   // A folder is taken as it is. An archive is unpacked: its tables (names in
   // any case, at its top or all in one folder inside it) go into a new private
   // temporary folder under their standard names; a table the archive lacks is
-  // left for the table tests to report. False with the log line (UTF-8,
-  // without the error prefix) in *error when the archive is damaged or
-  // unreadable, holds a table twice or in two folders, or does not fit.
-  bool Open(const std::string& sourceUtf8, const UnpackProgress& progress, std::string* error);
+  // left for the table tests to report. Throws KladrError (kInput, the log
+  // line without the error prefix) when the archive is damaged or unreadable,
+  // holds a table twice or in two folders, or does not fit.
+  void Open(const std::string& sourceUtf8, const UnpackProgress& progress);
 
   // The folder text the run reads the tables from (UTF-8).
   const std::string& Folder() const { return folder_; }

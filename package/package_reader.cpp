@@ -47,10 +47,11 @@ std::string Printable(std::string_view name) {
 class ChunkedFile {
  public:
   bool Open(const std::filesystem::path& path, std::string* reason) {
-    switch (file_.Open(path)) {
-      case platform::InputFile::OpenStatus::kOk: break;
-      case platform::InputFile::OpenStatus::kNotFound: *reason = "файл не найден"; return false;
-      case platform::InputFile::OpenStatus::kFailed: *reason = "файл невозможно открыть"; return false;
+    try {
+      file_.Open(path);
+    } catch (const KladrError& e) {
+      *reason = e.kind() == ErrorKind::kNotFound ? "файл не найден" : "файл невозможно открыть";
+      return false;
     }
     buffer_.resize(kChunkSize);
     return true;

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/platform.h"
 #include "kladr/kladr_tables.h"
+#include "kladr/release_source.h"
 #include "package/wizard_package.h"
 #include "run/control_values.h"
 #include "run/elapsed_time.h"
@@ -32,11 +33,25 @@ constexpr const char* kMomentOutOfRange =
 // names on Windows, and a narrow code page would lose Cyrillic folder names.
 void CheckFolders(const RunRequest& request) {
   std::vector<std::string> missing;
-  if (!platform::DirectoryExists(platform::PathFromUtf8(request.sourceFolder)))
+  // The source is the release's folder or its archive.
+  if (!platform::DirectoryExists(platform::PathFromUtf8(request.sourceFolder)) &&
+      !ReleaseSource::IsArchive(request.sourceFolder))
     missing.push_back("папка с исходными файлами не найдена");
   if (!platform::DirectoryExists(platform::PathFromUtf8(request.destinationFolder)))
     missing.push_back("папка назначения не найдена");
   if (!missing.empty()) throw KladrError(ErrorKind::kInput, std::move(missing));
+}
+
+// Unpacking shows in the current-action line and bar, per mille of the tables' bytes.
+UnpackProgress UnpackProgressOn(RunObserver& observer) {
+  return [&observer](std::string_view archiveName, std::string_view table, uint64_t done, uint64_t total) {
+    constexpr int kScale = 1000;
+    observer.OnCurrentAction("Распаковка архива \"" + std::string(archiveName) + "\": " + std::string(table));
+    observer.OnProgressRange(ProgressBar::kCurrent, 0, kScale);
+    observer.OnProgressPosition(ProgressBar::kCurrent,
+                                total == 0 ? kScale : static_cast<int>(done * kScale / total));
+    observer.Breathe();
+  };
 }
 
 // The stages in their order. Errors that end the run are thrown and logged by
@@ -44,7 +59,11 @@ void CheckFolders(const RunRequest& request) {
 RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext& run) {
   const auto startTime = std::chrono::steady_clock::now();
   CheckFolders(request);
-  const TablePaths tables = TablePaths::InFolder(request.sourceFolder);
+  // An archive's tables are unpacked into a temporary folder, removed when the
+  // run ends, whichever way.
+  ReleaseSource release;
+  release.Open(request.sourceFolder, UnpackProgressOn(run.observer));
+  const TablePaths tables = TablePaths::InFolder(release.Folder());
   TestTablesOpen(tables);
 
   // The moment must fit the 32-bit timestamp of regions.csv and of the log.

@@ -25,6 +25,7 @@
 #include "kladr/release_source.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/dbf_writer.h"
+#include "tests/support/example_release.h"
 #include "tests/support/release_archive.h"
 
 namespace kladr::test {
@@ -97,7 +98,7 @@ TEST(SourceDialog, TheSourceButtonOffersArchivesAndTheDestinationButtonFoldersOn
   TempFolder root("kladr-app-source-button");
   const fs::path archive = root.path() / "base.zip";
   WriteBytes(archive, "zip");
-  TForm1 window;
+  MainWindow window;
   for (const char* button : {"ShowSourceDialogButton", "ShowDestinationDialogButton"}) {
     SCOPED_TRACE(button);
     const bool source = std::string(button) == "ShowSourceDialogButton";
@@ -125,13 +126,13 @@ TEST(SourceArchiveRun, ShowsTheUnpackingAndLeavesNoTemporaryFolder) {
   TempFolder root("kladr-app-archive-run");
   const fs::path tables = root.path() / "tables", dest = root.path() / "dest", temporary = root.path() / "tmp";
   for (const fs::path& f : {tables, dest, temporary}) fs::create_directory(f);
-  ConsistentRelease(40).Write(tables);
+  ExampleReleaseWithStreets(40).Write(tables);
   const fs::path archive = root.path() / "release.zip";
   ASSERT_TRUE(WriteZip(archive, TableMembers(tables, "BASE/")));
 
   const QByteArray oldTemporary = qgetenv("TMPDIR");
   qputenv("TMPDIR", QByteArray::fromStdString(temporary.string()));
-  TForm1 window;
+  MainWindow window;
   Find<QLineEdit>(window, "SourceDirectoryEdit")->setText(Native(archive));
   Find<QLineEdit>(window, "DestinationDirectoryEdit")->setText(Native(dest));
   Find<DateEdit>(window, "DateDate")->SetDate(QDate(2010, 5, 17));
@@ -141,7 +142,7 @@ TEST(SourceArchiveRun, ShowsTheUnpackingAndLeavesNoTemporaryFolder) {
   std::set<std::string> unpacking;
   int lastPosition = -1;
   bool barGrows = true;
-  window.SetCycleObserver([&] {
+  window.SetBreatheObserver([&] {
     const std::string text = action->text().toStdString();
     if (!text.starts_with("Распаковка архива")) return;
     unpacking.insert(text);

@@ -11,7 +11,7 @@
 
 #include "kladr/release_source.h"
 #include "output/cp1251.h"
-#include "tests/run/example_release.h"
+#include "tests/support/example_release.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/program_run.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run/example_release.h"
+#include "tests/support/example_release.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/program_run.h"

@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 TEST(ReleaseSource, AFolderIsTakenAsItIs) {
   const std::string folder = (fs::path(KLADR_SOURCE_DIR) / "samples" / "release").string();
   ReleaseSource source;
-  std::string error;
-  ASSERT_TRUE(source.Open(folder, {}, &error)) << error;
+  source.Open(folder, {});
   EXPECT_EQ(source.Folder(), folder);
   EXPECT_FALSE(source.Unpacked());
 }
@@ -41,17 +40,13 @@ TEST(ReleaseSource, AnArchiveIsUnpackedUnderStandardNamesIntoAFolderThatGoesWith
     std::set<std::string> tables;
     uint64_t lastDone = 0, lastTotal = 0;
     bool growing = true;
-    std::string error;
-    ASSERT_TRUE(source.Open(zip.string(),
-                            [&](std::string_view archive, std::string_view table, uint64_t done, uint64_t total) {
-                              EXPECT_EQ(archive, "Base.Zip");
-                              tables.insert(std::string(table));
-                              growing = growing && done >= lastDone && done <= total;
-                              lastDone = done;
-                              lastTotal = total;
-                            },
-                            &error))
-        << error;
+    source.Open(zip.string(), [&](std::string_view archive, std::string_view table, uint64_t done, uint64_t total) {
+      EXPECT_EQ(archive, "Base.Zip");
+      tables.insert(std::string(table));
+      growing = growing && done >= lastDone && done <= total;
+      lastDone = done;
+      lastTotal = total;
+    });
     EXPECT_TRUE(source.Unpacked());
     unpacked = platform::PathFromUtf8(source.Folder());
     EXPECT_NE(unpacked, sample);
