@@ -1,6 +1,7 @@
 #include "tests/support/release_archive.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <set>
 
@@ -48,7 +49,7 @@ std::vector<ArchiveMember> TableMembers(const fs::path& folder, const std::strin
   std::vector<ArchiveMember> members;
   for (const char* table : kTables) {
     std::string name = table;
-    if (lowerCaseNames) std::transform(name.begin(), name.end(), name.begin(), [](char c) { return std::tolower(c); });
+    if (lowerCaseNames) std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     members.push_back({inside + name, ReadBytes(folder / table)});
   }
   return members;
