@@ -27,17 +27,17 @@ constexpr int64_t kFreeSpaceMargin = 1 << 20;
 constexpr size_t kReadBlock = 1 << 20;
 constexpr uint64_t kProgressStep = 256 << 10;
 
-std::string Replace(std::string text, std::string_view placeholder, std::string_view value) {
-  for (size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += value.size())
-    text.replace(at, placeholder.size(), value);
-  return text;
-}
-
 std::string FileNameOf(const std::string& sourceUtf8) {
   return platform::PathToUtf8(platform::PathFromUtf8(sourceUtf8).filename());
 }
 
 #ifdef KLADR_HAVE_LIBARCHIVE
+
+std::string Replace(std::string text, std::string_view placeholder, std::string_view value) {
+  for (size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += value.size())
+    text.replace(at, placeholder.size(), value);
+  return text;
+}
 
 constexpr char kDamaged[] = "архив #FILE_NAME# повреждён или не читается: #REASON#";
 constexpr char kTwice[] = "архив #FILE_NAME# содержит таблицу #TABLE# дважды: #FIRST# и #SECOND#";
