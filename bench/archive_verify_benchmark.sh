@@ -28,7 +28,7 @@ say() { printf '== %s\n' "$*" >&2; }
 
 for tool in python3 gzip 7z /usr/bin/time cmake; do
   if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "missing: $tool (Debian: apt-get install -y p7zip-full time cmake python3)" >&2
+    echo "missing: $tool (scripts/install-deps.sh --for-tests installs it)" >&2
     exit 1
   fi
 done

@@ -114,7 +114,7 @@ TEST_F(KladrPackArchive, EachArchiveGivesThePackageAndLogOfItsFolder) {
       EXPECT_EQ(Content(dest / kPackage), expectedContent);
     }
   }
-  if (!have7z) GTEST_SKIP() << "7z is not installed (Debian: p7zip-full): the 7z forms were not tried";
+  if (!have7z) GTEST_SKIP() << "7z is not installed (scripts/install-deps.sh --for-tests installs p7zip-full): the 7z forms were not tried";
 }
 
 TEST_F(KladrPackArchive, ABrokenArchiveStopsTheRunWithItsOwnLine) {
@@ -194,7 +194,7 @@ TEST_F(KladrPackArchive, ABrokenArchiveStopsTheRunWithItsOwnLine) {
 }
 
 TEST_F(KladrPackArchive, AnArjArchiveIsNamedAsOneThisProgramDoesNotRead) {
-  if (!HaveProgram("arj")) GTEST_SKIP() << "arj is not installed (Debian: arj)";
+  if (!HaveProgram("arj")) GTEST_SKIP() << "arj is not installed (scripts/install-deps.sh --for-tests installs it)";
   const fs::path archive = Folder("archive") / "BASE.ARJ";
   ASSERT_TRUE(WriteArj(archive, TableMembers(fs::path(KLADR_SOURCE_DIR) / "samples" / "release", "")));
   const fs::path dest = Folder("dest");
