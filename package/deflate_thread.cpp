@@ -143,6 +143,9 @@ void DeflateThread::Finish(std::string tail, const WaitObserver& whileWaiting) {
   WaitUntil(lock, [&] { return done_; }, whileWaiting);
   lock.unlock();
   thread_.join();
+  // Closed here, not on the thread: until the caller has it back, the file
+  // stays open and shut to other writers whenever the front end breathes.
+  deflater_->file.Close();
 }
 
 void DeflateThread::Run() {
@@ -170,7 +173,6 @@ void DeflateThread::Run() {
       tail = std::move(tail_);
     }
     deflater_->file.Write(tail.data(), tail.size());
-    deflater_->file.Close();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_ = true;

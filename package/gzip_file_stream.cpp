@@ -1,7 +1,7 @@
 // One gzip member: fixed 10-byte header, raw deflate, CRC-32 and ISIZE trailer.
 // The deflate runs on a thread of its own (DeflateThread), fed in chunks, so
 // that the conversion goes on while the previous data is compressed; that
-// thread also writes the trailer and closes the file. Every write reaches the
+// thread also writes the trailer, and Finish closes the file once it is done. Every write reaches the
 // file through OutputFile, which throws on failure; a failure on the
 // compressing thread is raised by a later Write or by Finish, and once anything
 // has failed the stream refuses everything, so a broken file is never completed
