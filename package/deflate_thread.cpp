@@ -5,11 +5,10 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <array>
-#include <chrono>
 #include <utility>
 
+#include "base/breathing_wait.h"
 #include "base/error.h"
 
 namespace kladr {
@@ -19,11 +18,6 @@ constexpr size_t kOutputBufferSize = 16 * 1024;
 constexpr int kLevel = 6;
 constexpr int kRawDeflateWindowBits = -15;  // negative: no zlib wrapper
 constexpr int kMemLevel = 8;
-// A waiting caller calls its observer once for every slice of time it waits.
-// A busy machine wakes the caller late; the calls then keep to the time that
-// passed, as the window serves its events after a count of calls.
-constexpr auto kWaitSlice = std::chrono::milliseconds(2);
-constexpr int kMostCallsAtOnce = 50;
 
 }  // namespace
 
@@ -106,19 +100,8 @@ DeflateThread::Chunk DeflateThread::EmptyChunk() {
 
 template <typename Ready>
 void DeflateThread::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready, const WaitObserver& whileWaiting) {
-  auto lastCall = std::chrono::steady_clock::now();
-  for (;;) {
-    if (error_) std::rethrow_exception(error_);
-    if (ready()) return;
-    if (!changed_.wait_for(lock, kWaitSlice, [&] { return error_ || ready(); }) && whileWaiting) {
-      const auto now = std::chrono::steady_clock::now();
-      const auto slices = std::clamp<std::chrono::steady_clock::rep>((now - lastCall) / kWaitSlice, 1, kMostCallsAtOnce);
-      lastCall = now;
-      lock.unlock();
-      for (auto i = slices; i > 0; --i) whileWaiting();
-      lock.lock();
-    }
-  }
+  WaitWhileBreathing(lock, changed_, [&] { return error_ || ready(); }, whileWaiting);
+  if (error_) std::rethrow_exception(error_);
 }
 
 void DeflateThread::RaiseError() {

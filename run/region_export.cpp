@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "kladr/cp866.h"
-#include "run/csv_cp866_line.h"
-#include "run/region_index.h"
 #include "kladr/dbf_table.h"
+#include "run/csv_cp866_line.h"
+#include "run/region_grouping.h"
 #include "run/table_pass_progress.h"
 
 namespace kladr {
@@ -33,50 +32,6 @@ const std::vector<RegionFileKind>& RegionFileKinds() {
        false, nullptr, &Region::altnamesFileSize},
   };
   return kinds;
-}
-
-// Code field of the current record as FieldText gives it.
-void ReadCode(const DbfTable& table, const DbfField& field, std::string& code) {
-  code.clear();
-  AppendCp866AsUtf8(table.FieldBytes(field), code);
-}
-
-// One pass over a table: the record numbers of every actual region's records.
-RegionRecordIndex GroupRecordsByRegion(const TablePaths& tables, KladrTableId id, const std::vector<Region>& regions,
-                                       RunContext& run, SavedCounts& saved) {
-  RegionRecordIndex index(regions);
-  run.observer.OnCurrentAction(ReplacePlaceholder("Распределение записей таблицы #FILE_NAME# по регионам",
-                                                  "#FILE_NAME#", TableFileName(id)));
-  DbfTable table(tables[id]);
-  TablePassProgress progress(run.observer, table.PhysicalRecordCount());
-  std::string code;
-  std::string newCode;
-  if (id == KladrTableId::kAltnames) {
-    const DbfField& oldField = table.LookupField("oldcode");
-    const DbfField& newField = table.LookupField("newcode");
-    for (table.First(); !table.Eof(); table.Next(), progress.RecordDone()) {
-      ReadCode(table, oldField, code);
-      ReadCode(table, newField, newCode);
-      const int oldList = index.ListOf(code);
-      const int newList = index.ListOf(newCode);
-      const auto recordNumber = static_cast<uint32_t>(table.RecNo());
-      if (oldList >= 0) index.Add(oldList, recordNumber);
-      if (newList >= 0 && newList != oldList) index.Add(newList, recordNumber);
-      // A record that links two regions lands in both files but is one record.
-      if (oldList >= 0 || newList >= 0) ++saved.altnames;
-    }
-  } else {
-    const DbfField& codeField = table.LookupField("code");
-    const bool regionRecordsApart = id == KladrTableId::kKladr;
-    for (table.First(); !table.Eof(); table.Next(), progress.RecordDone()) {
-      ReadCode(table, codeField, code);
-      if (regionRecordsApart && !IsBelowRegionLevel(code)) continue;
-      const int list = index.ListOf(code);
-      if (list >= 0) index.Add(list, static_cast<uint32_t>(table.RecNo()));
-    }
-  }
-  progress.Finish();
-  return index;
 }
 
 // Returns the maximum of the current bar, which the region's end shows full.
@@ -124,10 +79,12 @@ int ExportRegionFile(const TablePaths& tables, Region& region, const std::string
 }  // namespace
 
 SavedCounts ExportRegions(const TablePaths& tables, std::vector<Region>& regions, RunContext& run) {
+  std::vector<KladrTableId> groupingOrder;
+  for (const RegionFileKind& kind : RegionFileKinds()) groupingOrder.push_back(kind.table);
+  const RegionGrouping grouping = GroupRecordsByRegion(tables, groupingOrder, regions, run);
+  const std::vector<RegionRecordIndex>& indexes = grouping.indexes;
   SavedCounts saved;
-  std::vector<RegionRecordIndex> indexes;
-  for (const RegionFileKind& kind : RegionFileKinds())
-    indexes.push_back(GroupRecordsByRegion(tables, kind.table, regions, run, saved));
+  saved.altnames = grouping.altnamesLinked;
 
   for (size_t r = 0; r < regions.size(); ++r) {
     Region& region = regions[r];

@@ -25,6 +25,19 @@ void TablePassProgress::RecordDone() {
   observer_.Breathe();
 }
 
+void TablePassProgress::AdvanceTo(int64_t visited) {
+  const int target = ClampToInt(visited);
+  while (target - visited_ >= kProgressStep - step_) {
+    visited_ += kProgressStep - step_;
+    step_ = 0;
+    observer_.OnProgressPosition(ProgressBar::kCurrent, visited_);
+  }
+  if (target > visited_) {
+    step_ += target - visited_;
+    visited_ = target;
+  }
+}
+
 void TablePassProgress::Finish() { observer_.OnProgressPosition(ProgressBar::kCurrent, maximum_); }
 
 }  // namespace kladr

@@ -16,6 +16,9 @@ class TablePassProgress {
 
   // One record done: lets the front end breathe and moves the bar every 3636 records.
   void RecordDone();
+  // Records up to `visited` done elsewhere: the bar takes every step it passed,
+  // as RecordDone would have moved it, but nobody breathes here.
+  void AdvanceTo(int64_t visited);
   void Finish();
 
  private:

@@ -207,6 +207,41 @@ TEST(RunStops, OnAnUnexpectedErrorWithItsMessageAndWithoutAPackage) {
   }
 }
 
+// The largest table's grouping pass is read beside the others: a table that
+// fails in its pass stops the run with that table's error whichever thread
+// reads it, also while the pass beside is still going.
+TEST(RunStops, WhenATableFailsInItsGroupingPass) {
+  struct Case {
+    const char* table;
+    const char* brokenAt;
+    bool replacedByText;  // otherwise removed
+    const char* expected;  // in the last message
+  };
+  const Case cases[] = {
+      // Still the largest table, so its pass is the one read beside.
+      {"STREET.DBF", "Создание списка регионов", true, "Invalid DBF file."},
+      // The first pass on the run's thread, while the one beside goes on.
+      {"KLADR.DBF", "Распределение записей таблицы KLADR.DBF по регионам", false, "KLADR.DBF"},
+      {"ALTNAMES.DBF", "Распределение записей таблицы ALTNAMES.DBF по регионам", false, "ALTNAMES.DBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    RunSandbox sandbox;
+    sandbox.observer.onAction = [&](std::string_view action) {
+      if (action != c.brokenAt) return;
+      fs::remove(sandbox.source / c.table);
+      if (c.replacedByText) WriteBytes(sandbox.source / c.table, std::string(4 << 20, 'x'));
+    };
+    ASSERT_NO_THROW(sandbox.Run(ExampleReleaseWithStreets(20000)));
+    EXPECT_EQ(sandbox.outcome, RunOutcome::kStopped);
+    const std::vector<std::string> messages = sandbox.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().starts_with("Ошибка: ")) << sandbox.observer.log;
+    EXPECT_NE(messages.back().find(c.expected), std::string::npos) << messages.back();
+    EXPECT_TRUE(sandbox.DestFiles().empty());
+  }
+}
+
 // The package file vanishes while it is written: the completion cannot give it
 // its name, and the run says so instead of reporting success.
 TEST(RunStops, WhenTheFinishedPackageCannotTakeItsName) {

@@ -38,8 +38,14 @@ TEST(RunProgress, CurrentBarMovesEvery3636RecordsAndTheWindowBreathesPerRecord) 
     release.street.push_back({"Улица " + std::to_string(i), "ул", "770000000000" + std::to_string(10000 + i),
                               "", "", "", ""});
   RunSandbox sandbox;
+  std::map<std::string, long> breathsAtAction;
+  sandbox.observer.onAction = [&](std::string_view action) {
+    breathsAtAction[std::string(action)] = sandbox.observer.breaths;
+  };
   ASSERT_EQ(sandbox.Run(release), RunOutcome::kCompleted) << sandbox.observer.log;
 
+  // STREET.DBF is the largest table here, so its grouping pass is read beside
+  // the others; its bar still takes every step.
   const int streetRecords = static_cast<int>(release.street.size());
   const std::string grouping = "Распределение записей таблицы STREET.DBF по регионам";
   EXPECT_EQ(StepsDuring(sandbox.observer, grouping, streetRecords), (Steps{{grouping, 3636}, {grouping, 7272}}));
@@ -47,10 +53,11 @@ TEST(RunProgress, CurrentBarMovesEvery3636RecordsAndTheWindowBreathesPerRecord) 
   EXPECT_EQ(StepsDuring(sandbox.observer, export77, 8000 + 1), (Steps{{export77, 3636}, {export77, 7272}}));
   EXPECT_EQ(AllSteps(sandbox.observer), 4u);
 
-  // Every visited and every written record lets the window breathe.
-  EXPECT_GE(sandbox.observer.breaths, 2 * 8001);
+  // Every written record lets the window breathe.
+  const std::string doma77 = "Обработка региона \"Москва г\", создание файла \"region_77_doma.csv\"";
+  ASSERT_TRUE(breathsAtAction.count(export77) && breathsAtAction.count(doma77));
+  EXPECT_GE(breathsAtAction[doma77] - breathsAtAction[export77], 8001);
   EXPECT_EQ(sandbox.observer.overall.position, sandbox.observer.overall.maximum);
-
 }
 
 // A house list of several MB is compressed in one piece when its file is
