@@ -91,6 +91,9 @@ class OutputFile {
   // cannot be created.
   void Create(const std::filesystem::path& path);
   void Write(const void* data, size_t count);
+  // Waits until what was written is on the disk; throws on failure. Close
+  // does this as well: flushing first keeps the close short.
+  void Flush();
   void Close();  // flushes to the system and closes; throws on failure
   // Closes without waiting for the data to reach the disk: for temporary files
   // that need not outlive a crash. Throws on failure.

@@ -214,12 +214,26 @@ void OutputFile::Write(const void* data, size_t count) {
   }
 }
 
+namespace {
+
+// fsync, except where the file system cannot sync (EINVAL, EROFS); the error number, or 0.
+int SyncToDisk(int fd) {
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+}  // namespace
+
+void OutputFile::Flush() {
+  if (handle_ < 0) return;
+  if (const int err = SyncToDisk(handle_)) ThrowWriteError(path_, err);
+}
+
 void OutputFile::Close() {
   if (handle_ < 0) return;
   const int fd = handle_;
   handle_ = -1;
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    const int err = errno;
+  if (const int err = SyncToDisk(fd)) {
     ::close(fd);
     ThrowWriteError(path_, err);
   }

@@ -221,6 +221,11 @@ void OutputFile::Write(const void* data, size_t count) {
   }
 }
 
+void OutputFile::Flush() {
+  if (handle_ < 0) return;
+  if (_commit(handle_) != 0) ThrowWriteError(path_, errno);
+}
+
 void OutputFile::Close() {
   if (handle_ < 0) return;
   const int fd = handle_;

@@ -156,6 +156,9 @@ void DeflateThread::Run() {
       tail = std::move(tail_);
     }
     deflater_->file.Write(tail.data(), tail.size());
+    // The wait for the disk is the longest step of the close; here the run's
+    // thread keeps the front end breathing meanwhile.
+    deflater_->file.Flush();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       done_ = true;

@@ -54,10 +54,10 @@ class DeflateThread {
   void Compress(Chunk chunk, const WaitObserver& whileWaiting);
   // Throws the thread's error once it has failed; cheap enough for every write.
   void RaiseError();
-  // Ends the stream with deflate's final block and appends `tail` on the
-  // thread, waits for that, then closes the file (which flushes it to the
-  // disk). The file stays open, and shut to other writers, until then. Throws
-  // the thread's error once it has failed, or the close's.
+  // Ends the stream with deflate's final block, appends `tail` and waits for
+  // the disk, all on the thread; waits for that, then closes the file. The
+  // file stays open, and shut to other writers, until then. Throws the
+  // thread's error once it has failed, or the close's.
   void Finish(std::string tail, const WaitObserver& whileWaiting);
 
  private:
