@@ -65,7 +65,7 @@ class KladrPackArchive : public ::testing::Test {
   ProgramResult Convert(const fs::path& source, const fs::path& dest, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--source", source.string(), "--dest", dest.string(), "--moment", kMoment};
     args.insert(args.end(), extra.begin(), extra.end());
-    ProgramResult r = RunKladrPack(args, root, {"TMPDIR=" + temporary.string()});
+    ProgramResult r = RunKladrPack(args, root, {"env", "TMPDIR=" + temporary.string()});
     EXPECT_TRUE(fs::is_empty(temporary)) << "a temporary folder was left: " << fs::directory_iterator(temporary)->path();
     fs::remove_all(temporary);
     fs::create_directory(temporary);

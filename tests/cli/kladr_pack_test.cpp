@@ -4,13 +4,11 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
 #endif
 
 #include <chrono>
-#include <cstdlib>
-#include <regex>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "tests/support/example_release.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
+#include "tests/support/program_run.h"
 
 namespace kladr::test {
 namespace {
@@ -27,26 +26,6 @@ namespace fs = std::filesystem;
 
 const char* kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
 const char* kMoment = "2010-05-17 09:05:00";
-
-#ifdef _WIN32
-// cmd.exe runs the command; the arguments of these tests hold no double quote.
-std::string ShellQuoted(const std::string& arg) { return "\"" + arg + "\""; }
-constexpr const char* kNullDevice = "NUL";
-constexpr const char* kProgramName = "kladr-pack.exe";
-#else
-std::string ShellQuoted(const std::string& arg) {
-  std::string quoted = "'";
-  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-constexpr const char* kNullDevice = "/dev/null";
-constexpr const char* kProgramName = "kladr-pack";
-#endif
-
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
 
 class KladrPack : public ::testing::Test {
  protected:
@@ -60,24 +39,8 @@ class KladrPack : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  Result Run(const std::vector<std::string>& args) {
-    std::string command = commandPrefix + ShellQuoted(binary.string());
-    for (const std::string& a : args) command += " " + ShellQuoted(a);
-    command += " >" + ShellQuoted((root / "out").string()) + " 2>" + ShellQuoted((root / "err").string()) +
-               " <" + kNullDevice;
-    Result r;
-#ifdef _WIN32
-    // cmd /c drops the outer pair of quotes; the wide call keeps every character.
-    r.status = _wsystem(platform::PathFromUtf8("\"" + command + "\"").wstring().c_str());
-#else
-    const int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
-    r.out = ReadBytes(root / "out");
-    r.err = ReadBytes(root / "err");
-    return r;
-  }
-  Result Convert(std::vector<std::string> extra = {}) {
+  ProgramResult Run(const std::vector<std::string>& args) { return RunKladrPack(args, root, launcher); }
+  ProgramResult Convert(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--source", source.string(), "--dest", dest.string(), "--moment", kMoment};
     args.insert(args.end(), extra.begin(), extra.end());
     return Run(args);
@@ -88,13 +51,13 @@ class KladrPack : public ::testing::Test {
     return names;
   }
 
-  const fs::path binary = fs::absolute(fs::path(KLADR_BINARY_DIR) / kProgramName);
+  const fs::path binary = KladrPackBinary();
   fs::path root, source, dest;
-  std::string commandPrefix;  // e.g. environment settings, on POSIX systems
+  std::vector<std::string> launcher;  // e.g. environment settings, on POSIX systems
 };
 
 TEST_F(KladrPack, HelpExplainsTheOptionsAndExitStatus) {
-  const Result r = Run({"--help"});
+  const ProgramResult r = Run({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* word : {"--source", "--dest", "--moment", "--overwrite", "GMT", "Exit status", "  3  "})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
@@ -116,7 +79,7 @@ TEST_F(KladrPack, WrongUsageExitsWith2AndWritesNothing) {
       {"--source", s, "--dest", d, "--overwrite=yes"},
   };
   for (const auto& args : cases) {
-    const Result r = Run(args);
+    const ProgramResult r = Run(args);
     EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
     EXPECT_NE(r.err.find("kladr-pack --help"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -126,7 +89,7 @@ TEST_F(KladrPack, WrongUsageExitsWith2AndWritesNothing) {
 
 TEST_F(KladrPack, PrintsTheLogAsItIsStoredAndExits0) {
   ExampleRelease().Write(source);
-  const Result r = Convert();
+  const ProgramResult r = Convert();
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.err, "");  // no terminal: no progress
   EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
@@ -144,14 +107,14 @@ TEST_F(KladrPack, ExitStatusTellsHowTheRunEnded) {
     ReleaseFixture release = ExampleRelease();
     release.street.push_back({"Снесенная", "ул", "77000000000123500", "", "", "", "", true});
     release.Write(source);
-    const Result r = Convert();
+    const ProgramResult r = Convert();
     EXPECT_EQ(r.status, 3) << r.out;
     EXPECT_NE(r.out.find("Выполнено, но с предупреждениями"), std::string::npos);
     EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
   }
   {
     fs::remove_all(source);
-    const Result r = Convert();
+    const ProgramResult r = Convert();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Ошибка: папка с исходными файлами не найдена\n\n");
   }
@@ -161,13 +124,13 @@ TEST_F(KladrPack, ExitStatusTellsHowTheRunEnded) {
     release.kladr.clear();
     release.Write(source);
     fs::remove(dest / kPackage);
-    const Result r = Convert();
+    const ProgramResult r = Convert();
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with("Ошибка: найдены пустые таблицы или в них отстутствуют необходимые поля\n\n"));
     EXPECT_TRUE(DestFiles().empty());
   }
   {
-    const Result r = Convert({"--moment", "2038-01-19 03:14:08"});
+    const ProgramResult r = Convert({"--moment", "2038-01-19 03:14:08"});
     EXPECT_EQ(r.status, 2);  // --moment given twice
   }
 }
@@ -175,7 +138,7 @@ TEST_F(KladrPack, ExitStatusTellsHowTheRunEnded) {
 TEST_F(KladrPack, AnExistingPackageIsReplacedOnlyWithOverwrite) {
   ExampleRelease().Write(source);
   WriteBytes(dest / kPackage, "old package");
-  Result r = Convert();
+  ProgramResult r = Convert();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(ReadBytes(dest / kPackage), "old package");
   EXPECT_NE(r.err.find("--overwrite"), std::string::npos) << r.err;
@@ -191,7 +154,7 @@ TEST_F(KladrPack, AnExistingPackageIsReplacedOnlyWithOverwrite) {
 TEST_F(KladrPack, TheMomentDefaultsToTheCurrentGmtSecond) {
   ExampleRelease().Write(source);
   const int64_t before = platform::UnixNow();
-  const Result r = Run({"--source", source.string(), "--dest", dest.string()});
+  const ProgramResult r = Run({"--source", source.string(), "--dest", dest.string()});
   const int64_t after = platform::UnixNow();
   ASSERT_EQ(r.status, 0) << r.out;
   const std::vector<std::string> files = DestFiles();
@@ -212,7 +175,7 @@ namespace kladr::test {
 namespace {
 
 TEST_F(KladrPack, VersionIsTheBuildsOneVersion) {
-  const Result r = Run({"--version"});
+  const ProgramResult r = Run({"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, std::string("kladr-pack ") + KLADR_PROJECT_VERSION + "\n");
   EXPECT_EQ(r.err, "");
@@ -221,7 +184,7 @@ TEST_F(KladrPack, VersionIsTheBuildsOneVersion) {
 
 TEST_F(KladrPack, TheBundledSampleReleaseConvertsCleanly) {
   const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
-  const Result r = Run({"--source", sample.string(), "--dest", dest.string(), "--moment", kMoment});
+  const ProgramResult r = Run({"--source", sample.string(), "--dest", dest.string(), "--moment", kMoment});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("\n\nВсе действия выполнены.\n\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("не совпадают"), std::string::npos) << r.out;
@@ -245,16 +208,19 @@ std::vector<std::string> LinesStartingWith(const std::string& out, const std::st
 
 TEST_F(KladrPack, WithoutAChosenLocaleTheLogReadsDatesTheRussianWay) {
   ExampleRelease().Write(source);
-  for (const char* environment : {"env LC_ALL=C LANG=en_US.UTF-8 ", "env -u LC_ALL -u LC_TIME -u LANG "}) {
+  const std::vector<std::vector<std::string>> environments = {
+      {"env", "LC_ALL=C", "LANG=en_US.UTF-8"}, {"env", "-u", "LC_ALL", "-u", "LC_TIME", "-u", "LANG"}};
+  for (const std::vector<std::string>& environment : environments) {
+    SCOPED_TRACE(environment[1]);
     fs::remove_all(dest);
     fs::create_directory(dest);
-    commandPrefix = environment;
-    const Result ok = Run({"--source", source.string(), "--dest", dest.string(), "--moment",
-                           "2024-05-07 09:05:03"});
-    ASSERT_EQ(ok.status, 0) << environment << ok.out;
+    launcher = environment;
+    const ProgramResult ok =
+        Run({"--source", source.string(), "--dest", dest.string(), "--moment", "2024-05-07 09:05:03"});
+    ASSERT_EQ(ok.status, 0) << ok.out;
     EXPECT_NE(ok.out.find("дата обновления: 07.05.2024 09:05:03 GMT (timestamp: 1715072703)"),
               std::string::npos)
-        << environment << ok.out;
+        << ok.out;
     const std::vector<std::string> elapsed = LinesStartingWith(ok.out, "Время выполнения: ");
     ASSERT_EQ(elapsed.size(), 1u) << ok.out;
     EXPECT_TRUE(std::regex_match(elapsed[0], std::regex("Время выполнения: [0-9]+:[0-5][0-9]:[0-5][0-9]")))
@@ -270,9 +236,9 @@ TEST_F(KladrPack, AFifoOrADeviceAsATableIsRefusedAtOnce) {
   fs::create_symlink("/dev/zero", source / "DOMA.DBF");
   // Were the FIFO opened for reading, the run would wait for a writer forever;
   // `timeout` ends it with 124 then.
-  commandPrefix = "timeout 20 ";
+  launcher = {"timeout", "20"};
   const auto started = std::chrono::steady_clock::now();
-  const Result r = Convert();
+  const ProgramResult r = Convert();
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_EQ(r.out,

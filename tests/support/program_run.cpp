@@ -41,16 +41,12 @@ constexpr int kMemLevel = 8;
 fs::path KladrPackBinary() { return fs::absolute(fs::path(KLADR_BINARY_DIR) / kProgramName); }
 
 ProgramResult RunKladrPack(const std::vector<std::string>& args, const fs::path& scratch,
-                           const std::vector<std::string>& environment) {
+                           const std::vector<std::string>& launcher) {
   std::string command;
 #ifndef _WIN32
-  if (!environment.empty()) {
-    command = "env";
-    for (const std::string& setting : environment) command.append(" ").append(ShellQuoted(setting));
-    command.append(" ");
-  }
+  for (const std::string& word : launcher) command.append(ShellQuoted(word)).append(" ");
 #else
-  (void)environment;
+  (void)launcher;
 #endif
   command.append(ShellQuoted(KladrPackBinary().string()));
   for (const std::string& a : args) command.append(" ").append(ShellQuoted(a));

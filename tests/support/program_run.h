@@ -20,10 +20,10 @@ struct ProgramResult {
 std::filesystem::path KladrPackBinary();
 
 // Runs kladr-pack with `args` (standard input empty); its output goes through
-// files in `scratch`, an existing folder. `environment` ("NAME=value") is
-// added to the program's environment (POSIX only).
+// files in `scratch`, an existing folder. `launcher` is a command that starts
+// it on POSIX systems, word by word: {"env", "TMPDIR=/x"}, {"timeout", "20"}.
 ProgramResult RunKladrPack(const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                           const std::vector<std::string>& environment = {});
+                           const std::vector<std::string>& launcher = {});
 
 // The tar stream of these entries as the package writes it: each header block
 // as stored, the data in 512-byte blocks, two end blocks.
