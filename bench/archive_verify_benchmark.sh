@@ -24,36 +24,13 @@ JOBS=${JOBS:-2}
 MOMENT="2014-01-15 00:00:00"
 PACKAGE_NAME="zelvo-zkladr.update.2014-01-15-00-00-00.tar.gz"
 
-say() { printf '== %s\n' "$*" >&2; }
+source "$ROOT/bench/common.sh"
+require_tools python3 gzip 7z /usr/bin/time cmake
 
-for tool in python3 gzip 7z /usr/bin/time cmake; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "missing: $tool (scripts/install-deps.sh --for-tests installs it)" >&2
-    exit 1
-  fi
-done
-
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
-if [ "$build_type" != "Release" ]; then
-  say "configuring $BUILD_DIR (Release)"
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-say "building kladr-pack"
-cmake --build "$BUILD_DIR" -j"$JOBS" --target kladr-pack >/dev/null
+build_release_targets kladr-pack
 PACK="$BUILD_DIR/kladr-pack"
-
 # The release, cached under the same name as bench/run_benchmark.sh gives it.
-mkdir -p "$CACHE_DIR"
-GENERATOR_HASH=$(cat "$ROOT"/tools/make_release.py "$ROOT"/tools/release_vocabulary.py \
-                     "$ROOT"/tools/dbf_writer.py | sha1sum | cut -c1-10)
-RELEASE="$CACHE_DIR/release-$SCALE-seed$SEED-$GENERATOR_HASH"
-if [ ! -f "$RELEASE/.complete" ]; then
-  say "generating the release at scale $SCALE"
-  rm -rf "$CACHE_DIR/release-$SCALE-seed$SEED-"*
-  python3 "$ROOT/tools/make_release.py" --out "$RELEASE.part" --scale "$SCALE" --seed "$SEED" >&2
-  touch "$RELEASE.part/.complete"
-  mv "$RELEASE.part" "$RELEASE"
-fi
+RELEASE=$(release "$SCALE")
 ARCHIVE="$RELEASE.7z"
 if [ ! -f "$ARCHIVE" ]; then
   say "packing the release into $(basename "$ARCHIVE")"

@@ -36,45 +36,14 @@ MOMENT="2014-01-15 00:00:00"
 PACKAGE_NAME="zelvo-zkladr.update.2014-01-15-00-00-00.tar.gz"
 REPORT="python3 $ROOT/bench/bench_report.py"
 
-say() { printf '== %s\n' "$*" >&2; }
+source "$ROOT/bench/common.sh"
+require_tools python3 gzip pigz /usr/bin/time cmake taskset
 
-for tool in python3 gzip pigz /usr/bin/time cmake taskset; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "missing: $tool (Debian: apt-get install -y pigz time cmake python3)" >&2
-    exit 1
-  fi
-done
-
-# ---- build -----------------------------------------------------------------
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
-if [ "$build_type" != "Release" ]; then
-  say "configuring $BUILD_DIR (Release)"
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-say "building kladr-pack, literal_export_bench and breathing_bench"
-cmake --build "$BUILD_DIR" -j"$JOBS" --target kladr-pack literal_export_bench breathing_bench >/dev/null
+build_release_targets kladr-pack literal_export_bench breathing_bench
 PACK="$BUILD_DIR/kladr-pack"
 LITERAL="$BUILD_DIR/bench/literal_export_bench"
 BREATHING="$BUILD_DIR/bench/breathing_bench"
-
-# ---- releases --------------------------------------------------------------
 mkdir -p "$CACHE_DIR"
-GENERATOR_HASH=$(cat "$ROOT"/tools/make_release.py "$ROOT"/tools/release_vocabulary.py \
-                     "$ROOT"/tools/dbf_writer.py | sha1sum | cut -c1-10)
-
-# Prints the folder of the release at scale $1, generating it on first use.
-release() {
-  local dir="$CACHE_DIR/release-$1-seed$SEED-$GENERATOR_HASH"
-  if [ ! -f "$dir/.complete" ]; then
-    say "generating the release at scale $1"
-    # Releases of this scale from an older generator are of no further use.
-    rm -rf "$CACHE_DIR/release-$1-seed$SEED-"*
-    python3 "$ROOT/tools/make_release.py" --out "$dir.part" --scale "$1" --seed "$SEED" >&2
-    touch "$dir.part/.complete"
-    mv "$dir.part" "$dir"
-  fi
-  echo "$dir"
-}
 
 # Reads the files once so that every measurement starts from the page cache.
 warm() { cat "$@" >/dev/null; }

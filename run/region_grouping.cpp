@@ -68,11 +68,15 @@ RegionRecordIndex GroupTable(const std::filesystem::path& path, KladrTableId id,
     const DbfField& codeField = table.LookupField("code");
     const bool regionRecordsApart = id == KladrTableId::kKladr;
     for (table.First(); !table.Eof() && pass.RecordDone(); table.Next()) {
+      int list;
       if (regionRecordsApart) {
+        // The region test needs the whole code, converted once.
         ReadCode(table, codeField, code);
         if (!IsBelowRegionLevel(code)) continue;
+        list = index.ListOf(code);
+      } else {
+        list = ListOfCode(index, table, codeField, code);
       }
-      const int list = ListOfCode(index, table, codeField, code);
       if (list >= 0) index.Add(list, static_cast<uint32_t>(table.RecNo()));
     }
   }
@@ -134,28 +138,24 @@ class PassOnThread {
   // What the pass hears (on its own thread).
   void Start(int64_t recordCount) { recordCount_.store(recordCount, std::memory_order_release); }
   bool RecordDone() {
-    if ((++visited_local_ & kPublishMask) != 0) return true;
-    visited_.store(visited_local_, std::memory_order_relaxed);
+    if ((++visitedHere_ & kPublishMask) != 0) return true;
+    visited_.store(visitedHere_, std::memory_order_relaxed);
     return !stopping_.load(std::memory_order_relaxed);
   }
 
  private:
   static constexpr int64_t kPublishMask = 1023;  // every 1024 records
 
+  // The result fields are the pass's own until done_ is set under the lock;
+  // the run's thread reads them only after it has seen done_.
   void Run(const std::filesystem::path& path, KladrTableId id, const std::vector<Region>& regions) {
-    std::optional<RegionRecordIndex> result;
-    std::exception_ptr error;
-    int32_t linked = 0;
     try {
-      result.emplace(GroupTable(path, id, regions, *this, linked));
+      result_.emplace(GroupTable(path, id, regions, *this, altnamesLinked_));
     } catch (...) {
-      error = std::current_exception();
+      error_ = std::current_exception();
     }
+    visited_.store(visitedHere_, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(mutex_);
-    result_ = std::move(result);
-    error_ = error;
-    altnamesLinked_ = linked;
-    visited_.store(visited_local_, std::memory_order_relaxed);
     done_ = true;
     finished_.notify_all();
   }
@@ -163,7 +163,7 @@ class PassOnThread {
   std::atomic<bool> stopping_{false};
   std::atomic<int64_t> recordCount_{-1};  // known once the table is open
   std::atomic<int64_t> visited_{0};
-  int64_t visited_local_ = 0;             // the pass's own count
+  int64_t visitedHere_ = 0;  // the pass's own count, on its thread
 
   std::mutex mutex_;
   std::condition_variable finished_;

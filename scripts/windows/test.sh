@@ -32,26 +32,13 @@ if [[ ! -x $linux_build/kladr-pack ]]; then
   exit 1
 fi
 
-work="$(mktemp -d /tmp/kladr-wine.XXXXXX)"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-  timeout 30 /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$repo/scripts/windows/wine_common.sh"
+make_wine_work_folder /tmp/kladr-wine.XXXXXX
 
 failures=0
 fail() {
   echo "FAILED: $*"
   failures=$((failures + 1))
-}
-started=$SECONDS
-step() { echo "== [$((SECONDS - started)) s] $*"; }
-
-# The Windows path of a Unix path: Wine's drive Z: is the Unix root.
-windows_path() {
-  local p="$1"
-  printf 'Z:%s' "${p//\//\\}"
 }
 
 # Runs a Windows program with Wine. The Unix locale is UTF-8, so Wine hands the

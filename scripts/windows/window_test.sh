@@ -24,8 +24,7 @@ if [[ ! -x $wine ]] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
   exit 77
 fi
 
-started=$SECONDS
-step() { echo "== [$((SECONDS - started)) s] $*"; }
+source "$repo/scripts/windows/wine_common.sh"
 
 step "cross-building into $win_build"
 if ! JOBS="${JOBS:-2}" "$repo/scripts/windows/build.sh" "$win_build" >"$win_build/window-build.log" 2>&1; then
@@ -34,19 +33,7 @@ if ! JOBS="${JOBS:-2}" "$repo/scripts/windows/build.sh" "$win_build" >"$win_buil
   exit 1
 fi
 
-work="$(mktemp -d /tmp/kladr-window.XXXXXX)"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup() {
-  timeout 30 /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The Windows path of a Unix path: Wine's drive Z: is the Unix root.
-windows_path() {
-  local p="$1"
-  printf 'Z:%s' "${p//\//\\}"
-}
+make_wine_work_folder /tmp/kladr-window.XXXXXX
 
 # Wine on a virtual X display; all its windows inside one virtual desktop that
 # Wine draws itself (frames included), so that focus and pixels do not depend on

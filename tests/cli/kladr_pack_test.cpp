@@ -18,6 +18,7 @@
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/program_run.h"
+#include "tests/support/text_lines.h"
 
 namespace kladr::test {
 namespace {
@@ -194,15 +195,8 @@ TEST_F(KladrPack, TheBundledSampleReleaseConvertsCleanly) {
 #ifndef _WIN32
 // Lines of the printed log that start with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& prefix) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < out.size()) {
-    const size_t end = out.find('\n', start);
-    const std::string line = out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (line.starts_with(prefix)) lines.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  std::vector<std::string> lines = Lines(out);
+  std::erase_if(lines, [&](const std::string& line) { return !line.starts_with(prefix); });
   return lines;
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/program_run.h"
+#include "tests/support/text_lines.h"
 
 namespace kladr::test {
 namespace {
@@ -46,14 +47,6 @@ class KladrPackVerify : public ::testing::Test {
 
   fs::path root, dest;
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
 
 TEST_F(KladrPackVerify, PackagesAsWrittenAreIntact) {
   // The sample release (a control value differs on purpose), the worked example

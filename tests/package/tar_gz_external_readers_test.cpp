@@ -13,6 +13,7 @@
 #include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
 #include "tests/support/dbf_writer.h"
+#include "tests/support/text_lines.h"
 
 #ifndef _WIN32  // the readers are run through a POSIX shell
 #include <sys/wait.h>
@@ -70,13 +71,6 @@ bool HaveProgram(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 class ExternalReaders : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -118,7 +112,7 @@ TEST_F(ExternalReaders, GnuTarListsEveryEntryWithFullPermissionsAndOwnerZero) {
   int rc = 0;
   const std::string out = RunCommand("TZ=UTC tar -tvzf " + Quoted(*package_) + " 2>&1", &rc);
   ASSERT_EQ(rc, 0) << out;
-  const std::vector<std::string> lines = Lines(out);
+  const std::vector<std::string> lines = test::Lines(out);
   const std::vector<SampleEntry> entries = SampleEntries();
   ASSERT_EQ(lines.size(), entries.size()) << out;
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -169,7 +163,7 @@ TEST_F(ExternalReaders, PythonTarfileReadsEveryField) {
   int rc = 0;
   const std::string out = RunCommand("python3 " + Quoted(script) + " " + Quoted(*package_) + " 2>&1", &rc);
   ASSERT_EQ(rc, 0) << out;
-  const std::vector<std::string> lines = Lines(out);
+  const std::vector<std::string> lines = test::Lines(out);
   const std::vector<SampleEntry> entries = SampleEntries();
   ASSERT_EQ(lines.size(), entries.size()) << out;
 

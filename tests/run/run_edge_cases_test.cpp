@@ -8,6 +8,7 @@
 
 #include "tests/support/run_sandbox.h"
 #include "tests/support/dbf_writer.h"
+#include "tests/support/text_lines.h"
 
 namespace kladr::test {
 namespace {
@@ -61,14 +62,6 @@ ReleaseFixture EdgeRelease() {
                 {"1", "обл", "Область", "102"}, {"1", "г", "Город", "103"}, {"4", "г", "городок", "401"},
                 {"3", "р-н", "Район", "301"}};
   return r;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
 }
 
 class EdgeRun : public ::testing::Test {
