@@ -53,10 +53,19 @@ ProgramResult RunKladrPack(const std::vector<std::string>& args, const fs::path&
   command.append(" >").append(ShellQuoted((scratch / "out").string()));
   command.append(" 2>").append(ShellQuoted((scratch / "err").string()));
   command.append(" <").append(kNullDevice);
+  // Output of an earlier run must not pass for this one's.
+  fs::remove(scratch / "out");
+  fs::remove(scratch / "err");
   ProgramResult r;
 #ifdef _WIN32
   // cmd /c drops the outer pair of quotes; the wide call keeps every character.
-  r.status = _wsystem(platform::PathFromUtf8("\"" + command + "\"").wstring().c_str());
+  // Under Wine on a busy machine the command interpreter now and then fails to
+  // start at all (-1, nothing run): that is tried again.
+  const std::wstring wideCommand = platform::PathFromUtf8("\"" + command + "\"").wstring();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r.status = _wsystem(wideCommand.c_str());
+    if (r.status != -1) break;
+  }
 #else
   const int raw = std::system(command.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
