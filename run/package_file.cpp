@@ -32,7 +32,7 @@ std::optional<std::filesystem::path> OpenPackage(const std::string& destinationF
   const std::filesystem::path path = platform::PathFromUtf8(destinationFolder + platform::kPathSeparator + fileName);
   if (platform::FileExists(path)) {
     const std::string question = "Файл " + fileName + " уже существует в папке назначения. Перезаписать?";
-    if (!run.observer.ConfirmOverwrite(question)) return std::nullopt;
+    if (!run.ConfirmOverwrite(question)) return std::nullopt;
     // The old file stays until the new package is complete and takes its place.
   }
 

@@ -84,7 +84,7 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   WriteStoreLocations(regions.actual, summary.socrBase, run);
 
   const bool mismatch = LogControlValues(run.log, counters);
-  run.log.Add("Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime));
+  run.log.Add("Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime - run.answerWait));
   CompletePackage(*packagePath, package, run);
   return mismatch ? RunOutcome::kCompletedWithMismatch : RunOutcome::kCompleted;
 }

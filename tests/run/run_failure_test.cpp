@@ -1,10 +1,12 @@
 // Every way a run stops: the exact log, the outcome, and what is left on disk.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/platform.h"
@@ -161,14 +163,22 @@ TEST(RunOverwrite, DeclinedLeavesTheOldPackageAndAnEmptyWhiteLog) {
   EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
 }
 
+// The operator takes two seconds to answer; the execution time counts the
+// run's own work only (well under a second for the example release).
 TEST(RunOverwrite, AcceptedReplacesTheOldPackageWithTheCompleteNewOne) {
   RunSandbox sandbox;
   WriteBytes(sandbox.PackagePath(), "old package");
   sandbox.observer.answerYes = true;
+  sandbox.observer.onQuestion = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
   EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.observer.log;
   EXPECT_EQ(sandbox.observer.questions.size(), 1u);
   EXPECT_TRUE(sandbox.HasDataFile("log.txt"));
   EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
+  const std::string& log = sandbox.observer.log;
+  const size_t timeLine = log.find("Время выполнения: ");
+  ASSERT_NE(timeLine, std::string::npos) << log;
+  const std::string shown = log.substr(timeLine, log.find("\r\n", timeLine) - timeLine);
+  EXPECT_TRUE(shown == "Время выполнения: 0:00:00" || shown == "Время выполнения: 0:00:01") << shown;
 }
 
 TEST(RunOverwrite, AcceptedButStoppedRunKeepsTheOldPackage) {

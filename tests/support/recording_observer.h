@@ -42,6 +42,7 @@ class RecordingObserver : public RunObserver {
   }
   bool ConfirmOverwrite(std::string_view question) override {
     questions.emplace_back(question);
+    if (onQuestion) onQuestion();
     return answerYes;
   }
 
@@ -59,6 +60,7 @@ class RecordingObserver : public RunObserver {
   bool answerYes = false;
   std::function<void(long)> onBreathe;
   std::function<void(std::string_view)> onAction;
+  std::function<void()> onQuestion;  // while the question is open
 };
 
 }  // namespace kladr::test
