@@ -16,6 +16,11 @@ constexpr int64_t kFirstWindowBytes = 8 * 1024;  // window after a jump; grows w
 
 int U16At(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
+int64_t U32At(const unsigned char* p) {
+  return static_cast<int64_t>(p[0]) | (static_cast<int64_t>(p[1]) << 8) | (static_cast<int64_t>(p[2]) << 16) |
+         (static_cast<int64_t>(p[3]) << 24);
+}
+
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Table level from the version byte and the language driver byte; 0 when not accepted.
@@ -72,6 +77,7 @@ void DbfFile::ReadHeader() {
       file_.ReadAt(0, head, kFileHeaderSize) < kFileHeaderSize)
     ThrowInvalid();
 
+  headerRecordCount_ = U32At(head + 4);
   languageDriverId_ = head[29];
   tableLevel_ = LevelOf(head[0], head[29]);
   if (tableLevel_ == 0) ThrowInvalid();

@@ -22,6 +22,7 @@ class DbfFile {
   int HeaderLength() const { return headerLength_; }
   int RecordLength() const { return recordLength_; }
   int64_t PhysicalRecordCount() const { return physicalRecordCount_; }
+  int64_t HeaderRecordCount() const { return headerRecordCount_; }
   const std::vector<DbfField>& Fields() const { return fields_; }
 
   // The bytes of physical record n (1..PhysicalRecordCount), RecordLength long.
@@ -44,6 +45,7 @@ class DbfFile {
   int headerLength_ = 0;
   int recordLength_ = 0;
   int64_t physicalRecordCount_ = 0;
+  int64_t headerRecordCount_ = 0;
   std::vector<DbfField> fields_;
 
   // A window of whole records: records bufferFirst_ .. bufferFirst_ + bufferCount_ - 1.

@@ -79,6 +79,7 @@ void DbfTable::Next() {
 bool DbfTable::Eof() const { return !cursor_ || cursor_->atEnd; }
 
 int64_t DbfTable::PhysicalRecordCount() const { return file_ ? file_->PhysicalRecordCount() : 0; }
+int64_t DbfTable::HeaderRecordCount() const { return file_ ? file_->HeaderRecordCount() : 0; }
 int DbfTable::TableLevel() const { return file_ ? file_->TableLevel() : 0; }
 int DbfTable::LanguageDriverId() const { return file_ ? file_->LanguageDriverId() : 0; }
 int DbfTable::HeaderLength() const { return file_ ? file_->HeaderLength() : 0; }

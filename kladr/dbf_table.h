@@ -47,7 +47,11 @@ class DbfTable {
   void First();
   void Next();
   bool Eof() const;
+  // The records the file holds, from its size: what the reader walks.
   int64_t PhysicalRecordCount() const;
+  // The record count the header states; differs from the above in a table cut
+  // short (or grown) behind the header's back.
+  int64_t HeaderRecordCount() const;
   int TableLevel() const;
   int LanguageDriverId() const;
   // Offset of the first record and bytes per record, as the header states them.

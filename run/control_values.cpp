@@ -55,6 +55,9 @@ std::string ControlValuesText(const RunCounters& c, bool* mismatch) {
 bool LogControlValues(RunLog& log, const RunCounters& counters) {
   bool mismatch = false;
   log.Add(ControlValuesText(counters, &mismatch));
+  // A table that disagrees with its header was logged by the table check; its
+  // package is complete but cannot be called good.
+  mismatch = mismatch || counters.initial.headerDisagrees;
   log.Add(mismatch ? "Выполнено, но с предупреждениями - контрольные значения не совпадают."
                    : "Все действия выполнены.");
   return mismatch;

@@ -12,7 +12,7 @@ namespace kladr {
 std::string ControlValuesText(const RunCounters& counters, bool* mismatch);
 
 // Logs the control values and the completion message. Returns true when a
-// control value differs.
+// control value differs or a table disagreed with its header.
 bool LogControlValues(RunLog& log, const RunCounters& counters);
 
 }  // namespace kladr

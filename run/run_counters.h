@@ -14,6 +14,10 @@ struct InitialCounts {
   int32_t kladr = 0;
   int32_t socrbase = 0;
   int32_t street = 0;
+  // A table holds another number of records than its header states (cut short
+  // or grown behind its header's back): the counts above come from the files,
+  // so the control values could not show the loss themselves.
+  bool headerDisagrees = false;
 };
 
 // Records the stages wrote, and the KLADR records of vanished regions.

@@ -1,5 +1,6 @@
 #include "run/source_check.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,22 @@ InitialCounts CheckTableContents(const TablePaths& tables, RunContext& run) {
   InitialCounts counts;
   bool failed = false;
   std::string text;
+  std::vector<std::string> headerWarnings;
   for (const KladrTableId id : kTableOrder) {
     DbfTable table(tables[id]);
+    // The control values count in 32 bits; a table beyond that is no KLADR table.
+    if (table.PhysicalRecordCount() > std::numeric_limits<int32_t>::max()) {
+      throw KladrError(ErrorKind::kInput, std::string("таблица ") + TableFileName(id) + " содержит " +
+                                              std::to_string(table.PhysicalRecordCount()) +
+                                              " записей, больше, чем программа может учесть");
+    }
     const int32_t count = static_cast<int32_t>(table.PhysicalRecordCount());
+    if (table.HeaderRecordCount() != table.PhysicalRecordCount()) {
+      headerWarnings.push_back(std::string("Таблица ") + TableFileName(id) + ": в заголовке указано " +
+                               std::to_string(table.HeaderRecordCount()) + " записей, в файле " +
+                               std::to_string(table.PhysicalRecordCount()) + " - файл неполный или повреждён");
+      counts.headerDisagrees = true;
+    }
     InitialCount(counts, id) = count;
     if (count < 1) failed = true;
     text += TableFileName(id);
@@ -67,6 +81,7 @@ InitialCounts CheckTableContents(const TablePaths& tables, RunContext& run) {
     if (id != KladrTableId::kStreet) text += "\r\n";
   }
   run.log.Add(text);
+  for (const std::string& warning : headerWarnings) run.log.Add(warning);
   if (failed)
     throw KladrError(ErrorKind::kInput, "найдены пустые таблицы или в них отстутствуют необходимые поля");
   run.observer.OnProgressRange(ProgressBar::kOverall, 0, 10);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -133,6 +134,77 @@ TEST_F(KladrPack, ExitStatusTellsHowTheRunEnded) {
   {
     const ProgramResult r = Convert({"--moment", "2038-01-19 03:14:08"});
     EXPECT_EQ(r.status, 2);  // --moment given twice
+  }
+}
+
+// A table cut short by an interrupted copy (or grown behind its header's
+// back) converts what it holds, but the run must not end green: the counts
+// come from the file, so only its header can tell that records are missing.
+TEST_F(KladrPack, ATableThatDisagreesWithItsHeaderEndsAsAMismatch) {
+  struct Change {
+    const char* table;
+    int64_t keptRecords;  // records left in the file; its header keeps the full count
+  };
+  struct Case {
+    std::vector<Change> changes;
+    std::vector<std::string> expectedLines;
+  };
+  const Case cases[] = {
+      {{{"ALTNAMES.DBF", 2}}, {"Таблица ALTNAMES.DBF: в заголовке указано 4 записей, в файле 2 - файл неполный или повреждён"}},
+      {{{"DOMA.DBF", 1}}, {"Таблица DOMA.DBF: в заголовке указано 4 записей, в файле 1 - файл неполный или повреждён"}},
+      {{{"KLADR.DBF", 5}}, {"Таблица KLADR.DBF: в заголовке указано 7 записей, в файле 5 - файл неполный или повреждён"}},
+      {{{"STREET.DBF", 3}}, {"Таблица STREET.DBF: в заголовке указано 6 записей, в файле 3 - файл неполный или повреждён"}},
+      // Two tables: one line each, in the tables' order; a file longer than its header counts too.
+      {{{"STREET.DBF", 2}, {"DOMA.DBF", 6}},
+       {"Таблица DOMA.DBF: в заголовке указано 4 записей, в файле 6 - файл неполный или повреждён",
+        "Таблица STREET.DBF: в заголовке указано 6 записей, в файле 2 - файл неполный или повреждён"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changes.front().table);
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+    ReleaseFixture release = ExampleReleaseWithStreets(6);
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i + 2);
+      release.kladr.push_back({"Район " + n, "р-н", "5000" + n + "00000000", "", "", "", "", "0"});
+      release.doma.push_back({n, "", "ДОМ", "500010000000000010" + n, "", "", "", ""});
+      release.altnames.push_back({"5000100000000000" + n, "5000100000100000" + n, "5"});
+    }
+    release.Write(source);
+    for (const Change& change : c.changes) {
+      const fs::path table = source / change.table;
+      std::string bytes = ReadBytes(table);
+      const size_t headerLength = static_cast<unsigned char>(bytes[8]) | static_cast<unsigned char>(bytes[9]) << 8;
+      const size_t recordLength = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+      const size_t records = (bytes.size() - headerLength) / recordLength;
+      if (change.keptRecords < static_cast<int64_t>(records)) {
+        // Cut in the middle of the next record, as a broken copy would.
+        bytes.resize(headerLength + change.keptRecords * recordLength + recordLength / 2);
+      } else {
+        bytes.resize(headerLength + records * recordLength);
+        for (size_t i = records; i < static_cast<size_t>(change.keptRecords); ++i)
+          bytes += bytes.substr(headerLength + (records - 1) * recordLength, recordLength);
+      }
+      WriteBytes(table, bytes);
+    }
+
+    const ProgramResult r = Convert();
+    EXPECT_EQ(r.status, 3) << r.out;
+    const std::vector<std::string> lines = Lines(r.out);
+    const auto counts = std::find(lines.begin(), lines.end(), "STREET.DBF: " + std::to_string(
+        c.changes.front().table == std::string("STREET.DBF") ? c.changes.front().keptRecords : 6));
+    ASSERT_NE(counts, lines.end()) << r.out;
+    std::vector<std::string> after;  // the messages right after the record counts
+    for (auto line = counts + 2; line < lines.end() && after.size() < c.expectedLines.size() * 2; ++line)
+      after.push_back(*line);
+    std::vector<std::string> expected;
+    for (const std::string& line : c.expectedLines) expected.insert(expected.end(), {line, ""});
+    EXPECT_EQ(after, expected) << r.out;
+    EXPECT_EQ(r.out.find("(значения не совпадают)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n\nВыполнено, но с предупреждениями - контрольные значения не совпадают.\n\n"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
+    EXPECT_EQ(Run({"--verify", (dest / kPackage).string()}).status, 0);
   }
 }
 
