@@ -25,6 +25,9 @@ constexpr char kTemporaryPrefix[] = "kladr-release";
 // own needs are the destination's business).
 constexpr int64_t kFreeSpaceMargin = 1 << 20;
 constexpr size_t kReadBlock = 1 << 20;
+// A dBase table cannot be larger (its record count and lengths would not fit
+// its header): an archive that says so is not a release.
+constexpr uint64_t kLargestTable = uint64_t{4} << 30;
 constexpr uint64_t kProgressStep = 256 << 10;
 
 std::string FileNameOf(const std::string& sourceUtf8) {
@@ -48,6 +51,12 @@ constexpr char kNoRoom[] =
 constexpr char kNoFolder[] = "невозможно создать временную папку для распаковки архива #FILE_NAME#: #REASON#";
 constexpr char kArjArchive[] =
     "архив #FILE_NAME# сжат в формате ARJ, который программа не читает: распакуйте его и укажите папку с таблицами";
+constexpr char kNoSize[] =
+    "архив #FILE_NAME# не указывает размер таблицы #TABLE#: такой архив программа не распаковывает";
+constexpr char kTooLarge[] =
+    "архив #FILE_NAME# указывает для таблицы #TABLE# размер #BYTES# байт, а таблица КЛАДР не бывает больше 4 ГиБ";
+constexpr char kLongerThanDeclared[] =
+    "архив #FILE_NAME# повреждён: таблица #TABLE# в нём длиннее указанных #BYTES# байт";
 constexpr char kUnpackFailed[] = "невозможно распаковать таблицу #TABLE# из архива #FILE_NAME#: #REASON#";
 
 // The standard name of a table whose name in the archive matches it in any case.
@@ -98,7 +107,7 @@ class ArchiveReader {
 
 struct ArchivedTable {
   std::string path;  // as the archive names it
-  std::optional<int64_t> size;
+  uint64_t size = 0;  // as the archive declares it; never above kLargestTable
   bool found = false;
 };
 
@@ -147,9 +156,18 @@ class Unpacker {
                                            "#FIRST#", table.path),
                                    "#SECOND#", path));
       }
+      // Unpacking writes no more than the declared size, so the size must be
+      // known and sane before anything is written.
+      if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0)
+        return Fail(error, Replace(Replace(kNoSize, "#FILE_NAME#", name_), "#TABLE#", TableFileName(*id)));
+      const auto size = static_cast<uint64_t>(archive_entry_size(entry));
+      if (size > kLargestTable) {
+        return Fail(error, Replace(Replace(Replace(kTooLarge, "#FILE_NAME#", name_), "#TABLE#", TableFileName(*id)),
+                                   "#BYTES#", std::to_string(size)));
+      }
       table.found = true;
       table.path = path;
-      if (archive_entry_size_is_set(entry)) table.size = archive_entry_size(entry);
+      table.size = size;
       inOrder.push_back(path);
     }
     for (const std::string& path : inOrder) {
@@ -163,12 +181,13 @@ class Unpacker {
 
   // The tables' bytes must fit into the temporary folder's file system.
   bool CheckRoom(const std::filesystem::path& folder, std::string* error) {
-    int64_t need = 0;
+    // At most five tables of kLargestTable: the sum cannot overflow.
+    uint64_t need = 0;
     for (const ArchivedTable& table : tables_)
-      if (table.found && table.size) need += *table.size;
-    total_ = static_cast<uint64_t>(need);
+      if (table.found) need += table.size;
+    total_ = need;
     const int64_t free = platform::FreeSpace(folder);
-    if (free >= 0 && free < need + kFreeSpaceMargin) {
+    if (free >= 0 && static_cast<uint64_t>(free) < need + kFreeSpaceMargin) {
       return Fail(error, Replace(Replace(Replace(Replace(kNoRoom, "#FILE_NAME#", name_), "#FOLDER#",
                                                  platform::PathToUtf8(folder)),
                                          "#NEED#", std::to_string(need)),
@@ -204,6 +223,8 @@ class Unpacker {
   bool ExtractTable(ArchiveReader& reader, KladrTableId id, const std::filesystem::path& target,
                     std::vector<char>& buffer, std::string* error) {
     const std::string table = TableFileName(id);
+    const uint64_t declared = tables_[static_cast<size_t>(id)].size;
+    uint64_t written = 0;
     platform::OutputFile out;
     try {
       out.Create(target);
@@ -215,6 +236,12 @@ class Unpacker {
       const la_ssize_t count = archive_read_data(reader.Get(), buffer.data(), buffer.size());
       if (count == 0) break;
       if (count < 0) return Fail(error, Damaged(reader.Error()));
+      // An entry that yields more than it declared would fill the disk.
+      if (static_cast<uint64_t>(count) > declared - written) {
+        return Fail(error, Replace(Replace(Replace(kLongerThanDeclared, "#FILE_NAME#", name_), "#TABLE#", table),
+                                   "#BYTES#", std::to_string(declared)));
+      }
+      written += static_cast<uint64_t>(count);
       try {
         out.Write(buffer.data(), static_cast<size_t>(count));
       } catch (const KladrError& e) {

@@ -3,7 +3,10 @@
 // folders stop the run with their own line; no temporary folder is left after
 // any run.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -190,6 +193,131 @@ TEST_F(KladrPackArchive, ABrokenArchiveStopsTheRunWithItsOwnLine) {
       EXPECT_EQ(r.out, c.out);
     }
     EXPECT_TRUE(fs::is_empty(dest));
+  }
+}
+
+// A zip of stored (uncompressed) members whose headers say what the test
+// wants: the size a member declares, no size at all, a size that needs zip64.
+struct ZipMember {
+  std::string path;
+  std::string bytes;
+  enum class Declares { kItsSize, kSize, kNoSize } declares = Declares::kItsSize;
+  uint64_t size = 0;  // for kSize
+};
+
+void PutLe(std::string& out, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Without any member of kNoSize the zip is complete (central directory and
+// all); with one, it is a stream of local headers only, as a zip written to a
+// pipe, whose sizes follow each member's data.
+std::string StoredZip(const std::vector<ZipMember>& members) {
+  const bool streamed = std::any_of(members.begin(), members.end(),
+                                    [](const ZipMember& m) { return m.declares == ZipMember::Declares::kNoSize; });
+  std::string zip, central;
+  for (const ZipMember& m : members) {
+    const uint64_t size = m.declares == ZipMember::Declares::kSize ? m.size : m.bytes.size();
+    const bool zip64 = size > 0xFFFFFFFFu;
+    const bool noSize = m.declares == ZipMember::Declares::kNoSize;
+    const auto crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(m.bytes.data()),
+                                                 static_cast<uInt>(m.bytes.size())));
+    std::string extra;
+    if (zip64) {
+      PutLe(extra, 0x0001, 2);
+      PutLe(extra, 8, 2);
+      PutLe(extra, size, 8);
+    }
+    // The fields local and central headers share, from "version needed" on.
+    std::string common;
+    PutLe(common, zip64 ? 45 : 20, 2);
+    PutLe(common, noSize ? 0x0008 : 0, 2);  // bit 3: sizes after the data
+    PutLe(common, 0, 2);                    // stored
+    PutLe(common, 0, 4);                    // time and date
+    PutLe(common, noSize ? 0 : crc, 4);
+    PutLe(common, noSize ? 0 : m.bytes.size(), 4);
+    PutLe(common, noSize ? 0 : (zip64 ? 0xFFFFFFFFu : size), 4);
+    PutLe(common, m.path.size(), 2);
+    PutLe(common, extra.size(), 2);
+
+    const size_t offset = zip.size();
+    PutLe(zip, 0x04034b50, 4);
+    zip += common + m.path + extra + m.bytes;
+    if (noSize) {
+      PutLe(zip, 0x08074b50, 4);
+      PutLe(zip, crc, 4);
+      PutLe(zip, m.bytes.size(), 4);
+      PutLe(zip, m.bytes.size(), 4);
+    }
+    PutLe(central, 0x02014b50, 4);
+    PutLe(central, 20, 2);  // made by
+    central += common;
+    PutLe(central, 0, 2 + 2 + 2 + 4);  // comment length, disk, internal and external attributes
+    PutLe(central, offset, 4);
+    central += m.path + extra;
+  }
+  if (streamed) return zip;
+  const size_t centralOffset = zip.size();
+  zip += central;
+  PutLe(zip, 0x06054b50, 4);
+  PutLe(zip, 0, 4);
+  PutLe(zip, members.size(), 2);
+  PutLe(zip, members.size(), 2);
+  PutLe(zip, central.size(), 4);
+  PutLe(zip, centralOffset, 4);
+  PutLe(zip, 0, 2);
+  return zip;
+}
+
+// An archive is held to the sizes it declares: an entry that yields more stops
+// the run once the declared bytes are written; an entry without a size or with
+// one no table can have is refused before anything is unpacked.
+TEST_F(KladrPackArchive, AnArchiveThatLiesAboutATablesSizeIsRefused) {
+  const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
+  using Declares = ZipMember::Declares;
+  struct Case {
+    const char* what;
+    Declares declares;
+    uint64_t size;
+    int status;
+    std::string out;  // the whole output, or its end when the run completes
+  };
+  const Case cases[] = {
+      {"the true sizes", Declares::kItsSize, 0, 0, "Все действия выполнены.\n\n"},
+      {"declared smaller", Declares::kSize, 100, 1,
+       "Ошибка: архив release.zip повреждён: таблица KLADR.DBF в нём длиннее указанных 100 байт\n\n"},
+      {"declared empty", Declares::kSize, 0, 1,
+       "Ошибка: архив release.zip повреждён: таблица KLADR.DBF в нём длиннее указанных 0 байт\n\n"},
+      {"no size", Declares::kNoSize, 0, 1,
+       "Ошибка: архив release.zip не указывает размер таблицы KLADR.DBF: такой архив программа не распаковывает\n\n"},
+      {"huge", Declares::kSize, (uint64_t{4} << 30) + 1, 1,
+       "Ошибка: архив release.zip указывает для таблицы KLADR.DBF размер 4294967297 байт, а таблица КЛАДР не "
+       "бывает больше 4 ГиБ\n\n"},
+      {"the largest zip64 size", Declares::kSize, uint64_t{1} << 62, 1,
+       "Ошибка: архив release.zip указывает для таблицы KLADR.DBF размер 4611686018427387904 байт, а таблица "
+       "КЛАДР не бывает больше 4 ГиБ\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<ZipMember> members;
+    for (const ArchiveMember& table : TableMembers(sample, "BASE/")) members.push_back({table.path, table.bytes});
+    members[2].declares = c.declares;
+    members[2].size = c.size;
+    // Longer than one read of the unpacker, as a table is: libarchive itself
+    // notices a wrong size only at the entry's end.
+    if (c.status != 0) members[2].bytes.append(3u << 20, '\x1A');
+    const fs::path archive = Folder("archive") / "release.zip";
+    WriteBytes(archive, StoredZip(members));
+    const fs::path dest = Folder("dest");
+    const ProgramResult r = Convert(archive, dest);  // checks that no temporary folder is left
+    EXPECT_EQ(r.status, c.status) << r.out;
+    if (c.status == 0) {
+      EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+      EXPECT_TRUE(fs::exists(dest / kPackage));
+    } else {
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_TRUE(fs::is_empty(dest));
+    }
   }
 }
 
