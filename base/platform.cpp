@@ -2,7 +2,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#ifndef _WIN32
+#include <langinfo.h>
+#include <locale.h>
+#endif
 
 #include "base/error.h"
 #include "base/platform_errors.h"
@@ -23,7 +30,45 @@ std::string PathToUtf8(const fs::path& path) {
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
+#ifndef _WIN32
+namespace {
+
+// The locale of the user's messages (LC_ALL, LC_MESSAGES, LANG, as the C library
+// looks it up) when it is installed and writes UTF-8; none otherwise, and the
+// system's texts stay in English.
+locale_t UserMessagesLocale() {
+  static const locale_t locale = [] {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      const char* value = std::getenv(variable);
+      if (!value || !*value) continue;
+      const locale_t chosen = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, value, static_cast<locale_t>(0));
+      if (chosen == static_cast<locale_t>(0)) return static_cast<locale_t>(0);
+      if (std::string_view(nl_langinfo_l(CODESET, chosen)) == "UTF-8") return chosen;
+      freelocale(chosen);
+      return static_cast<locale_t>(0);
+    }
+    return static_cast<locale_t>(0);
+  }();
+  return locale;
+}
+
+}  // namespace
+
+std::string ErrorText(int errorNumber) {
+  const locale_t locale = UserMessagesLocale();
+  return locale != static_cast<locale_t>(0) ? strerror_l(errorNumber, locale) : std::strerror(errorNumber);
+}
+
+std::string ReasonOf(const std::error_code& error) {
+  if (error.category() == std::generic_category() || error.category() == std::system_category())
+    return ErrorText(error.value());
+  return error.message();
+}
+#else
 std::string ErrorText(int errorNumber) { return std::strerror(errorNumber); }
+
+std::string ReasonOf(const std::error_code& error) { return error.message(); }
+#endif
 
 void ThrowWriteError(const fs::path& path, int errorNumber) {
   throw KladrError(ErrorKind::kFileAccess,

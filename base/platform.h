@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/date_time.h"
 
@@ -40,6 +41,18 @@ void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
 std::filesystem::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reason = nullptr);
 // Removes a folder and everything in it; false and the reason on failure.
 bool RemoveFolderTree(const std::filesystem::path& path, std::string* reason = nullptr);
+// One entry of a folder: its name (UTF-8) and whether it is a folder itself
+// (links followed).
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false;
+};
+// The entries of a folder, sorted by name. On failure returns false and the
+// system's reason in *reason.
+bool ListFolder(const std::filesystem::path& folder, std::vector<FolderEntry>* entries, std::string* reason);
+// The folder or file a text names, as an absolute path (UTF-8), for messages
+// that say where the program looked.
+std::string AbsolutePathText(std::string_view utf8);
 // Bytes this user may still write on the file system holding `path`; -1 when unknown.
 int64_t FreeSpace(const std::filesystem::path& path);
 

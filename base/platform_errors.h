@@ -3,11 +3,15 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace kladr::platform {
 
-// The system's text for an error number (errno), in UTF-8.
+// The system's text for an error number (errno), in UTF-8, in the language of
+// the user's messages where the system has it.
 std::string ErrorText(int errorNumber);
+// The same for an error of the standard library's file system calls.
+std::string ReasonOf(const std::error_code& error);
 
 // KladrError (kind kNotFound when the file does not exist, else kFileAccess).
 [[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int errorNumber);

@@ -1,8 +1,10 @@
 // Folders and free space, the same on every system (std::filesystem); the
 // private temporary folder itself is made by the system's own platform file.
+#include <algorithm>
 #include <system_error>
 
 #include "base/platform.h"
+#include "base/platform_errors.h"
 
 namespace kladr::platform {
 namespace fs = std::filesystem;
@@ -15,6 +17,29 @@ bool RemoveFolderTree(const fs::path& path, std::string* reason) {
     return false;
   }
   return true;
+}
+
+bool ListFolder(const fs::path& folder, std::vector<FolderEntry>* entries, std::string* reason) {
+  std::error_code ec;
+  entries->clear();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code statusError;
+    entries->push_back({PathToUtf8(it->path().filename()), it->is_directory(statusError)});
+  }
+  if (ec) {
+    entries->clear();
+    if (reason) *reason = ReasonOf(ec);
+    return false;
+  }
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+std::string AbsolutePathText(std::string_view utf8) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(PathFromUtf8(utf8), ec);
+  return ec ? std::string(utf8) : PathToUtf8(absolute);
 }
 
 int64_t FreeSpace(const fs::path& path) {

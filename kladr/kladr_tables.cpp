@@ -1,5 +1,7 @@
 #include "kladr/kladr_tables.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "base/platform.h"
 #include "kladr/cp866.h"
@@ -22,6 +24,19 @@ const char* TableFileName(KladrTableId id) {
     case KladrTableId::kStreet: return "STREET.DBF";
   }
   return "";
+}
+
+std::optional<KladrTableId> TableOfFileName(std::string_view fileName) {
+  for (int i = 0; i < kKladrTableCount; ++i) {
+    const auto id = static_cast<KladrTableId>(i);
+    const std::string_view standard = TableFileName(id);
+    if (fileName.size() == standard.size() &&
+        std::equal(fileName.begin(), fileName.end(), standard.begin(), [](char a, char b) {
+          return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+        }))
+      return id;
+  }
+  return std::nullopt;
 }
 
 const std::vector<std::string>& RequiredFields(KladrTableId id) {

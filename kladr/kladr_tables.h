@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,8 @@ inline constexpr int kKladrTableCount = 5;
 
 // "ALTNAMES.DBF", "DOMA.DBF", "KLADR.DBF", "SOCRBASE.DBF", "STREET.DBF", in that order.
 const char* TableFileName(KladrTableId id);
+// The table whose file name this is, in any case ("kladr.dbf" is KLADR.DBF).
+std::optional<KladrTableId> TableOfFileName(std::string_view fileName);
 // The fields the system reads from a table, in the order the table check reads them.
 const std::vector<std::string>& RequiredFields(KladrTableId id);
 

@@ -59,20 +59,6 @@ constexpr char kLongerThanDeclared[] =
     "архив #FILE_NAME# повреждён: таблица #TABLE# в нём длиннее указанных #BYTES# байт";
 constexpr char kUnpackFailed[] = "невозможно распаковать таблицу #TABLE# из архива #FILE_NAME#: #REASON#";
 
-// The standard name of a table whose name in the archive matches it in any case.
-std::optional<KladrTableId> TableOf(std::string_view baseName) {
-  for (int i = 0; i < kKladrTableCount; ++i) {
-    const auto id = static_cast<KladrTableId>(i);
-    const std::string_view standard = TableFileName(id);
-    if (baseName.size() == standard.size() &&
-        std::equal(baseName.begin(), baseName.end(), standard.begin(), [](char a, char b) {
-          return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-        }))
-      return id;
-  }
-  return std::nullopt;
-}
-
 // The archive, opened for one pass over its entries.
 class ArchiveReader {
  public:
@@ -148,7 +134,7 @@ class Unpacker {
       if (status < ARCHIVE_WARN) return Fail(error, Damaged(reader.Error()));
       if (archive_entry_filetype(entry) != AE_IFREG) continue;
       const std::string path = EntryPath(entry);
-      const std::optional<KladrTableId> id = TableOf(BaseOf(path));
+      const std::optional<KladrTableId> id = TableOfFileName(BaseOf(path));
       if (!id) continue;
       ArchivedTable& table = tables_[static_cast<size_t>(*id)];
       if (table.found) {
@@ -211,7 +197,7 @@ class Unpacker {
       if (status < ARCHIVE_WARN) return Fail(error, Damaged(reader.Error()));
       if (archive_entry_filetype(entry) != AE_IFREG) continue;
       const std::string path = EntryPath(entry);
-      const std::optional<KladrTableId> id = TableOf(BaseOf(path));
+      const std::optional<KladrTableId> id = TableOfFileName(BaseOf(path));
       if (!id || tables_[static_cast<size_t>(*id)].path != path) continue;
       if (!ExtractTable(reader, *id, folder / TableFileName(*id), buffer, error)) return false;
       --remaining;

@@ -9,6 +9,7 @@
 
 #include "base/error.h"
 #include "base/platform.h"
+#include "kladr/folder_tables.h"
 #include "kladr/kladr_tables.h"
 #include "kladr/release_source.h"
 #include "package/wizard_package.h"
@@ -63,7 +64,8 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   // run ends, whichever way.
   ReleaseSource release;
   release.Open(request.sourceFolder, UnpackProgressOn(run.observer));
-  const TablePaths tables = TablePaths::InFolder(release.Folder());
+  // The tables' names match in any case, as in an archive.
+  const TablePaths tables = FindTablesInFolder(release.Folder()).paths;
   TestTablesOpen(tables);
 
   // The moment must fit the 32-bit timestamp of regions.csv and of the log.
