@@ -24,6 +24,32 @@ bool ReadNumber(const std::string& text, size_t pos, size_t width, int* value) {
   return true;
 }
 
+// A number from 0 to 100: digits with at most one decimal point ("." or ","),
+// read without the locale.
+bool ParsePercent(const std::string& text, double* value) {
+  if (text.empty() || text.size() > 16) return false;
+  double parsed = 0, scale = 1;
+  bool point = false, digit = false;
+  for (const char c : text) {
+    if ((c == '.' || c == ',') && !point) {
+      point = true;
+    } else if (c >= '0' && c <= '9') {
+      digit = true;
+      if (point) {
+        scale /= 10;
+        parsed += (c - '0') * scale;
+      } else {
+        parsed = parsed * 10 + (c - '0');
+      }
+    } else {
+      return false;
+    }
+  }
+  if (!digit || parsed > 100) return false;
+  *value = parsed;
+  return true;
+}
+
 }  // namespace
 
 bool ParseMoment(const std::string& text, RunRequest* request) {
@@ -57,6 +83,7 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
   result.request.minute = now.minute;
   result.request.second = now.second;
   bool haveSource = false, haveDest = false, haveMoment = false, haveVerify = false;
+  bool haveCompare = false, haveFormat = false, haveMaxDrop = false;
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
@@ -86,7 +113,24 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
       result.overwrite = true;
       continue;
     }
-    if (name != "--source" && name != "--dest" && name != "--moment" && name != "--verify") {
+    if (name == "--compare") {
+      if (haveCompare) {
+        *error = "--compare given twice";
+        return false;
+      }
+      if (inlineValue || i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty() ||
+          args[i + 1].starts_with("--") || args[i + 2].starts_with("--")) {
+        *error = "--compare needs two package files: OLD NEW";
+        return false;
+      }
+      haveCompare = true;
+      result.compare.oldPackage = args[i + 1];
+      result.compare.newPackage = args[i + 2];
+      i += 2;
+      continue;
+    }
+    if (name != "--source" && name != "--dest" && name != "--moment" && name != "--verify" && name != "--format" &&
+        name != "--max-drop") {
       *error = "unknown argument: " + args[i];
       return false;
     }
@@ -97,16 +141,29 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
       }
       value = args[++i];
     }
-    bool& seen = name == "--source" ? haveSource
-                 : name == "--dest" ? haveDest
-                 : name == "--verify" ? haveVerify
-                                      : haveMoment;
+    bool& seen = name == "--source"     ? haveSource
+                 : name == "--dest"     ? haveDest
+                 : name == "--verify"   ? haveVerify
+                 : name == "--format"   ? haveFormat
+                 : name == "--max-drop" ? haveMaxDrop
+                                        : haveMoment;
     if (seen) {
       *error = name + " given twice";
       return false;
     }
     seen = true;
-    if (name == "--verify") {
+    if (name == "--format") {
+      if (value != "text" && value != "csv") {
+        *error = "--format must be text or csv, not \"" + value + "\"";
+        return false;
+      }
+      result.compare.csv = value == "csv";
+    } else if (name == "--max-drop") {
+      if (!ParsePercent(value, &result.compare.maxDropPercent)) {
+        *error = "--max-drop must be a percentage from 0 to 100, not \"" + value + "\"";
+        return false;
+      }
+    } else if (name == "--verify") {
       if (value.empty()) {
         *error = "--verify needs a package file";
         return false;
@@ -121,7 +178,16 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
       return false;
     }
   }
-  if (haveVerify) {
+  if ((haveFormat || haveMaxDrop) && !haveCompare) {
+    *error = "--format and --max-drop go with --compare";
+    return false;
+  }
+  if (haveCompare) {
+    if (haveSource || haveDest || haveMoment || haveVerify || result.overwrite) {
+      *error = "--compare is used alone: it compares two packages and runs no conversion";
+      return false;
+    }
+  } else if (haveVerify) {
     if (haveSource || haveDest || haveMoment || result.overwrite) {
       *error = "--verify is used alone: it checks a package and runs no conversion";
       return false;
@@ -137,6 +203,7 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
 const char* HelpText() {
   return R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment "YYYY-MM-DD HH:MM:SS"] [--overwrite]
        kladr-pack --verify PACKAGE
+       kladr-pack --compare OLD NEW [--format=text|csv] [--max-drop PERCENT]
        kladr-pack --help | --version
 
 Converts one KLADR 4.0 release (ALTNAMES.DBF, DOMA.DBF, KLADR.DBF, SOCRBASE.DBF,
@@ -162,6 +229,19 @@ Options:
                  files against the sizes in regions.csv and the counts in
                  log.txt. Prints one line per problem and a summary line;
                  exit status 0 intact, 1 damaged or inconsistent.
+  --compare OLD NEW  what changed from package OLD to package NEW, region by
+                 region and kind by kind (kladr, street, doma, altnames):
+                 records added, removed and changed, matched by their code
+                 (altnames: old and new code). Both are read as --verify reads
+                 them, side by side. Alarms: a region that vanished, a kind of
+                 a region that became empty or lost more than --max-drop
+                 percent of its records. Exit status 0 no alarm, 3 at least
+                 one alarm, 1 a package cannot be read.
+  --format=text|csv  with --compare: text (default; Russian, alarms first), or
+                 CSV "region;kind;old;new;added;removed;changed" with a line
+                 per region and kind, the alarms then on standard error
+  --max-drop PERCENT  with --compare: the largest drop of a kind's records in
+                 a region that raises no alarm (default 20)
   -h, --help     show this text
   --version      show the program's version
 

@@ -9,11 +9,18 @@
 
 namespace kladr::cli {
 
+struct CompareArguments {
+  std::string oldPackage, newPackage;
+  bool csv = false;            // --format=csv; text otherwise
+  double maxDropPercent = 20;  // --max-drop
+};
+
 struct CliArguments {
   bool help = false;
   bool version = false;
   bool overwrite = false;
   std::string verifyPackage;  // --verify: check this package instead of a run
+  CompareArguments compare;   // --compare OLD NEW: set when `compare.oldPackage` is not empty
   RunRequest request;  // folders and the update moment (GMT)
 };
 

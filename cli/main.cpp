@@ -14,6 +14,7 @@
 
 #include "base/platform.h"
 #include "cli/cli_arguments.h"
+#include "cli/compare_command.h"
 #include "cli/console.h"
 #include "cli/console_observer.h"
 #include "cli/verify_command.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   if (arguments.version) {
     std::printf("kladr-pack %s\n", settings::kProgramVersion);
     return kExitCompleted;
+  }
+  if (!arguments.compare.oldPackage.empty()) {
+    return cli::RunCompare(arguments.compare, stdout, stderr, KLADR_ISATTY(stderr) != 0);
   }
   if (!arguments.verifyPackage.empty()) {
     return cli::RunVerify(arguments.verifyPackage, stdout, stderr, KLADR_ISATTY(stderr) != 0);

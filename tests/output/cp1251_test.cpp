@@ -128,5 +128,14 @@ TEST(Utf8ToWindows1251, AppendKeepsWhatIsThere) {
   EXPECT_EQ(out, "head;\xD0\xEE\xF1\xF1\xE8\xFF");
 }
 
+// Back to UTF-8 for showing a package's texts: every byte but 0x98 comes back.
+TEST(Windows1251ToUtf8, EveryByteRoundTrips) {
+  std::string all;
+  for (int b = 1; b < 256; ++b)
+    if (b != 0x98) all += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToWindows1251(Windows1251ToUtf8(all)), all);
+  EXPECT_EQ(Windows1251ToUtf8("\xD0\xEE\xF1\xF1\xE8\xFF \xB9\x98"), "Россия №");
+}
+
 }  // namespace
 }  // namespace kladr

@@ -1,0 +1,59 @@
+// The records of one region data file reduced to what a comparison of two
+// packages needs: each record's key (its code; for code changes the old and
+// the new code) and a 64-bit hash of the whole line, in file order. The lines
+// themselves are not kept.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kladr {
+
+struct RecordDifference {
+  uint64_t added = 0;    // keys only in the newer file
+  uint64_t removed = 0;  // keys only in the older file
+  uint64_t changed = 0;  // keys in both whose lines differ
+};
+
+class RecordKeyTable {
+ public:
+  // `kind` is an index into kRegionFileKinds (region_file_name.h).
+  explicit RecordKeyTable(int kind);
+
+  // The file's bytes in order, in pieces of any size.
+  void Feed(std::string_view bytes);
+  // The file is over; returns the problems of its form (one line each, in the
+  // log's language, without the file's name), empty when it is sound.
+  std::vector<std::string> Finish();
+
+  uint64_t Records() const { return rows_.size(); }
+  // Bytes held for the keys and hashes.
+  uint64_t HeldBytes() const { return keys_.capacity() + rows_.capacity() * sizeof(Row); }
+
+  // Counts what changed from `older` to `newer`. A key that stands several
+  // times in a file is matched occurrence by occurrence, in file order. Sorts
+  // both tables by key.
+  friend RecordDifference CompareRecordKeys(RecordKeyTable& older, RecordKeyTable& newer);
+
+ private:
+  struct Row {
+    uint64_t hash;
+    uint32_t keyAt;
+    uint32_t keyLength;
+  };
+  void AddRecord(std::string_view line);
+  std::string_view KeyOf(const Row& row) const { return std::string_view(keys_).substr(row.keyAt, row.keyLength); }
+  void SortByKey();
+
+  int firstKeyField_, lastKeyField_, fields_;
+  std::string keys_;
+  std::vector<Row> rows_;
+  std::string partial_;  // a record split between two pieces
+  bool inQuotes_ = false;
+  uint64_t wrongLines_ = 0, firstWrongLine_ = 0;
+  int firstWrongFields_ = 0;
+};
+
+}  // namespace kladr
