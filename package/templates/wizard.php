@@ -69,6 +69,82 @@ function WzkladrField($fields, $index)
 	return (is_array($fields) && isset($fields[$index])) ? $fields[$index] : "";
 }
 
+function WzkladrIsRegionCode($code)
+{
+	return is_string($code) && preg_match("/^[0-9]{2}\$/D", $code) === 1;
+}
+
+// Lines 1 and 2 of the region list: the update time, digits only and not before
+// 2008, and the module version that the release needs.
+function WzkladrHeaderIsSound($lines)
+{
+	$first = WzkladrField($lines, 0);
+	$updateTime = WzkladrField($first, 0);
+	$requiredVersion = trim(WzkladrField(WzkladrField($lines, 1), 0));
+	return is_array($first) && count($first) == 1
+		&& preg_match("/^[0-9]+\$/D", $updateTime) && intval($updateTime) >= 1200000000
+		&& preg_match("/^[0-9]+\.[0-9]+\.[0-9]+\$/D", $requiredVersion);
+}
+
+// The number of the first region line (from line 5 on) that is missing or
+// damaged, 0 when every one is sound. A region line has at least 13 fields,
+// four sizes of digits only in fields 10 to 13 and, when $checkCodes, a code
+// of two digits. A stray quote makes the reader take the rest of the file as
+// one field, so that line is short and counts as damaged.
+function WzkladrDamagedRegionLine($lines, $checkCodes)
+{
+	if (count($lines) < 5)
+		return 5;
+	for ($i = 4; $i < count($lines); $i++)
+	{
+		$fields = $lines[$i];
+		if (!is_array($fields) || count($fields) < 13)
+			return $i + 1;
+		if ($checkCodes && !WzkladrIsRegionCode($fields[0]))
+			return $i + 1;
+		for ($column = 9; $column <= 12; $column++)
+		{
+			if (!preg_match("/^[0-9]+\$/D", $fields[$column]))
+				return $i + 1;
+		}
+	}
+	return 0;
+}
+
+// The choice of step 2 and the progress of preparation and processing: gone
+// after Cancel and when the wizard starts again, so that a stale request of the
+// scripts finds nothing to do.
+function WzkladrForgetChoice()
+{
+	$keys = array(
+		"wzkladr_actions", "wzkladr_file_list", "wzkladr_fullsize", "wzkladr_progress_counter",
+		"wzkladr_update_socrbase", "wzkladr_update_deleted",
+		"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
+		"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
+		"wzkladr_import_update_time",
+	);
+	foreach ($keys as $key)
+		unset($_SESSION[$key]);
+}
+
+// The blocks of a failed request on the preparation and processing pages: its
+// message and a button that repeats it.
+function WzkladrErrorBlocks()
+{
+	return "<div id=\"file_message\" style=\"display: none;\"></div>\r\n"
+		."<div id=\"error_message\" style=\"display: none;\"><br />"
+		."<input type=\"button\" value=\"".WzkladrHtml(GetMessage("WZK_STEP3_ERROR_TRY"))."\" onclick=\"RunAgain(); return false;\" /></div>\r\n";
+}
+
+// Page variables of the scripts' requests: the CMS's session token, which the
+// scripts ask for so that only the wizard's own pages can make them act, and the
+// text shown for an answer that the page cannot use.
+function WzkladrRequestVariables()
+{
+	return "var sessidParam = '".CUtil::JSEscape(bitrix_sessid_get())."';\r\n"
+		."var brokenAnswerMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_ANSWER"))."';\r\n";
+}
+
 class Step1 extends CWizardStep
 {
 	function InitStep()
@@ -95,6 +171,7 @@ class Step1 extends CWizardStep
 		$wizard = $this->GetWizard();
 		if (!$wizard->IsNextButtonClick() && !$wizard->IsFinishButtonClick())
 			return;
+		WzkladrForgetChoice();
 
 		if (!CModule::IncludeModule("zelvo.kladr"))
 		{
@@ -108,21 +185,30 @@ class Step1 extends CWizardStep
 		CheckDirPath($_SERVER["DOCUMENT_ROOT"].$path."/upload/");
 
 		$source = @file_get_contents($_SERVER["DOCUMENT_ROOT"].$path."/source/regions.csv");
-		if ($source === false || strlen($source) == 0)
+		$uploadFile = $_SERVER["DOCUMENT_ROOT"].$path."/upload/regions.csv";
+		$converted = ($source === false || strlen($source) == 0) ? false : $APPLICATION->ConvertCharset($source, "windows-1251", LANG_CHARSET);
+		if (!is_string($converted) || strlen($converted) == 0 || @file_put_contents($uploadFile, $converted) !== strlen($converted))
 		{
+			@unlink($uploadFile);
 			$this->SetError(GetMessage("WZK_STEP1_ERROR2"), "error2");
 			return;
 		}
 
-		$uploadFile = $_SERVER["DOCUMENT_ROOT"].$path."/upload/regions.csv";
-		file_put_contents($uploadFile, $APPLICATION->ConvertCharset($source, "windows-1251", LANG_CHARSET));
-
-		$lines = array_slice(WzkladrReadCsv($uploadFile), 0, 4);
-		$updateTime = intval(WzkladrField(WzkladrField($lines, 0), 0));
+		// The whole list is read before anything else: step 2 deletes the loaded
+		// regions that it does not find there, so a damaged list goes no further.
+		$lines = WzkladrReadCsv($uploadFile);
 		$requiredVersion = trim(WzkladrField(WzkladrField($lines, 1), 0));
-		if ($updateTime < 1200000000 || !preg_match("/^[0-9]+\\.[0-9]+\\.[0-9]+\$/D", $requiredVersion))
+		if (!WzkladrHeaderIsSound($lines))
 		{
+			@unlink($uploadFile);
 			$this->SetError(GetMessage("WZK_STEP1_ERROR3"), "error3");
+			return;
+		}
+		$damagedLine = WzkladrDamagedRegionLine($lines, true);
+		if ($damagedLine > 0)
+		{
+			@unlink($uploadFile);
+			$this->SetError(GetMessage("WZK_STEP1_ERROR5", array("#LINE#" => $damagedLine)), "error5");
 			return;
 		}
 
@@ -141,6 +227,7 @@ class Step1 extends CWizardStep
 		{
 			// The release's own message, with its link to the maker's site.
 			$message = WzkladrField(WzkladrField($lines, LANG == "ru" ? 2 : 3), 0);
+			@unlink($uploadFile);
 			$this->SetError($message, "error4");
 		}
 	}
@@ -176,16 +263,24 @@ class Step2 extends CWizardStep
 			);
 		}
 
-		$this->content .= $this->StyleBlock();
-		$this->content .= $this->ScriptBlock();
-
+		// Without a sound working copy of the list (gone after Back or after step 1
+		// was posted again in another tab) nothing is offered: every loaded region
+		// would look missing from the release and be deleted.
 		$lines = WzkladrReadCsv($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/regions.csv");
-		$updateTime = intval(WzkladrField(WzkladrField($lines, 0), 0));
-
-		$this->content .= $this->TableHeader();
-
 		$_SESSION["wzkladr_names"] = array();
 		$_SESSION["wzkladr_final_regions_count"] = 0;
+		if (!WzkladrHeaderIsSound($lines) || WzkladrDamagedRegionLine($lines, false) > 0)
+		{
+			$this->SetNextStep(null);
+			$this->content .= "<p style=\"color: red;\">".GetMessage("WZK_STEP2_ERROR_NO_LIST")."</p>\r\n";
+			return;
+		}
+		$updateTime = intval(WzkladrField(WzkladrField($lines, 0), 0));
+
+		$this->content .= $this->StyleBlock();
+		$this->content .= $this->ScriptBlock();
+		$this->content .= $this->TableHeader();
+
 		if (!isset($_SESSION["wzkladr_sizes"]) || !is_array($_SESSION["wzkladr_sizes"]))
 			$_SESSION["wzkladr_sizes"] = array();
 		if (!isset($_SESSION["wzkladr_filecounter"]) || !is_array($_SESSION["wzkladr_filecounter"]))
@@ -202,6 +297,13 @@ class Step2 extends CWizardStep
 				$sizes[] = intval(WzkladrField($fields, $column));
 
 			$_SESSION["wzkladr_final_regions_count"]++;
+			if (!WzkladrIsRegionCode($code))
+			{
+				// Shown, never offered: no file or module call can take such a code.
+				$rowNumber++;
+				$this->content .= $this->RegionRow($rowNumber, $code, $name, 0, array_sum($sizes));
+				continue;
+			}
 			$_SESSION["wzkladr_names"][$code] = $name;
 			$_SESSION["wzkladr_sizes"][$code] = $sizes;
 			$_SESSION["wzkladr_filecounter"][$code] = 2 + ($sizes[2] > 0 ? 1 : 0) + ($sizes[3] > 0 ? 1 : 0);
@@ -233,8 +335,14 @@ class Step2 extends CWizardStep
 			$this->content .= "<h3>".GetMessage("WZK_STEP2_WILL_DELETE").":</h3>\r\n<p>";
 			foreach ($missing as $region)
 			{
-				$this->content .= WzkladrHtml($region["code"])." ".WzkladrHtml($region["name"])."<br />"
-					.$this->ShowHiddenField("del_reg_".$region["code"], "Y")."\r\n";
+				$this->content .= WzkladrHtml($region["code"])." ".WzkladrHtml($region["name"]);
+				if (!WzkladrIsRegionCode($region["code"]))
+				{
+					// The module's own entry with a code the import cannot take.
+					$this->content .= " (".GetMessage("WZK_STEP2_BAD_CODE").")<br />\r\n";
+					continue;
+				}
+				$this->content .= "<br />".$this->ShowHiddenField("del_reg_".$region["code"], "Y")."\r\n";
 				$_SESSION["wzkladr_names"][$region["code"]] = $region["name"];
 			}
 			$this->content .= "</p>\r\n";
@@ -256,6 +364,15 @@ class Step2 extends CWizardStep
 		if (!$wizard->IsNextButtonClick() && !$wizard->IsFinishButtonClick())
 			return;
 
+		// The post of a page shown from a list that has gone or changed since acts on nothing.
+		$lines = WzkladrReadCsv($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/regions.csv");
+		if (!WzkladrHeaderIsSound($lines) || WzkladrDamagedRegionLine($lines, false) > 0)
+		{
+			WzkladrForgetChoice();
+			$this->SetError(GetMessage("WZK_STEP2_ERROR_NO_LIST"), "no_list");
+			return;
+		}
+
 		$names = (isset($_SESSION["wzkladr_names"]) && is_array($_SESSION["wzkladr_names"])) ? $_SESSION["wzkladr_names"] : array();
 		$actions = array();
 		$fileList = array();
@@ -264,6 +381,8 @@ class Step2 extends CWizardStep
 		foreach ($names as $code => $name)
 		{
 			$code = strval($code);
+			if (!WzkladrIsRegionCode($code))
+				continue;
 			if ($wizard->GetVar("del_reg_".$code) == "Y")
 			{
 				$actions[] = array("code" => $code, "name" => $name, "action" => "delete");
@@ -426,9 +545,11 @@ HTML;
 			.WzkladrHtml(GetMessage($tipKey))."\">".GetMessage($textKey)."</a>";
 	}
 
+	// Status 0 is a line of the list whose code is not two digits: both boxes disabled.
 	function RegionRow($rowNumber, $code, $name, $status, $size)
 	{
 		$statusBlocks = array(
+			0 => array("#808080", "WZK_STEP2_BAD_CODE"),
 			1 => array("#808080", "WZK_STEP2_STATUS1"),
 			2 => array("#2E8B2E", "WZK_STEP2_STATUS2"),
 			3 => array("#D02020", "WZK_STEP2_STATUS3"),
@@ -436,13 +557,13 @@ HTML;
 		$jsCode = CUtil::JSEscape($code);
 
 		$updateAttributes = array("id" => "updr_".$code);
-		if ($status == 2)
+		if ($status == 2 || $status == 0)
 			$updateAttributes["disabled"] = "disabled";
 		else
 			$updateAttributes["onclick"] = "UpdateBoxClick('".$jsCode."')";
 
 		$deleteAttributes = array("id" => "delr_".$code);
-		if ($status == 1)
+		if ($status == 1 || $status == 0)
 			$deleteAttributes["disabled"] = "disabled";
 		else
 			$deleteAttributes["onclick"] = "DeleteBoxClick('".$jsCode."')";
@@ -454,7 +575,7 @@ HTML;
 			."<td><div style=\"background-color: ".$statusBlocks[$status][0]."; color: #FFFFFF; padding: 2px 5px;\">"
 				.GetMessage($statusBlocks[$status][1])."</div></td>"
 			."<td>".$this->ShowCheckboxField("upd_reg_".$code, "Y", $updateAttributes)
-				." <label for=\"updr_".$htmlCode."\">".GetMessage($status == 1 ? "WZK_STEP2_ACTION_LOAD" : "WZK_STEP2_ACTION_UPDATE")."</label></td>"
+				." <label for=\"updr_".$htmlCode."\">".GetMessage($status <= 1 ? "WZK_STEP2_ACTION_LOAD" : "WZK_STEP2_ACTION_UPDATE")."</label></td>"
 			."<td>".$this->ShowCheckboxField("del_reg_".$code, "Y", $deleteAttributes)
 				." <label for=\"delr_".$htmlCode."\">".GetMessage("WZK_STEP2_ACTION_DELETE")."</label></td>"
 			."<td>".GetSizeInMb($size)." ".GetMessage("WZK_MB")."</td>"
@@ -519,9 +640,7 @@ class Step3 extends CWizardStep
 			."<div id=\"progress\" style=\"height: 20px; width: 500px;\"></div>\r\n"
 			."<div id=\"wait_message\" style=\"display: none;\"></div>\r\n"
 			."<div id=\"output\"></div>\r\n"
-			."<div id=\"file_message\" style=\"display: none;\"></div>\r\n"
-			."<div id=\"error_message\" style=\"display: none;\"><br />"
-				."<input type=\"button\" value=\"".WzkladrHtml(GetMessage("WZK_STEP3_ERROR_TRY"))."\" onclick=\"RunAgain(); return false;\" /></div>\r\n"
+			.WzkladrErrorBlocks()
 			."</div>\r\n"
 			."<script type=\"text/javascript\" src=\"".WzkladrHtml($path)."/js/import.js\"></script>\r\n"
 			."<script type=\"text/javascript\">\r\n"
@@ -532,6 +651,7 @@ class Step3 extends CWizardStep
 			."obImageCache.src = '".CUtil::JSEscape($path)."/images/loading.gif';\r\n"
 			."var LANG = '".CUtil::JSEscape(LANGUAGE_ID)."';\r\n"
 			."var path = '".CUtil::JSEscape($path)."';\r\n"
+			.WzkladrRequestVariables()
 			."if (window.addEventListener)\r\n"
 			."\twindow.addEventListener('load', function() { DisableButton(); Run(); }, false);\r\n"
 			."else if (window.attachEvent)\r\n"
@@ -558,6 +678,7 @@ class Step4 extends CWizardStep
 			."<div id=\"progress\" style=\"height: 20px; width: 500px;\"></div>\r\n"
 			."<div id=\"wait_message\" style=\"display: none;\"></div>\r\n"
 			."<div id=\"output\"><br /></div>\r\n"
+			.WzkladrErrorBlocks()
 			."</div>\r\n"
 			."<script type=\"text/javascript\" src=\"".WzkladrHtml($path)."/js/import.js\"></script>\r\n"
 			."<script type=\"text/javascript\">\r\n"
@@ -567,6 +688,7 @@ class Step4 extends CWizardStep
 			."var LANG = '".CUtil::JSEscape(LANGUAGE_ID)."';\r\n"
 			."var path = '".CUtil::JSEscape($path)."';\r\n"
 			."var step_length = '".intval($wizard->GetVar("step_length"))."';\r\n"
+			.WzkladrRequestVariables()
 			."if (window.addEventListener)\r\n"
 			."\twindow.addEventListener('load', function() { Import(); DisableButton(); }, false);\r\n"
 			."else if (window.attachEvent)\r\n"
@@ -633,6 +755,7 @@ class CancelStep extends CWizardStep
 
 	function ShowStep()
 	{
+		WzkladrForgetChoice();
 		$this->content = GetMessage("WZK_CANCELSTEP_CONTENT");
 	}
 }

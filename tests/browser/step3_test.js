@@ -31,7 +31,10 @@ runTests([{
 
     const requests = w.sends(entries, site, "loader.php");
     const expectedStages = [0, ...files.map(() => 1), ...lists.map((name) => name === "socrbase.csv" ? 2 : 3), 4];
-    checkEqual(expectedStages.map((stage) => ({ STEP: String(stage), lang: "ru" })), requests.map((r) => r.params),
+    // Every request carries the page's session token.
+    const sessid = (await page.evaluate(() => sessidParam)).replace(/^sessid=/, "");
+    check(/^[0-9a-f]{32}$/.test(sessid), "the page carries the session token");
+    checkEqual(expectedStages.map((stage) => ({ STEP: String(stage), lang: "ru", sessid })), requests.map((r) => r.params),
       "the chain: stage 0, stage 1 per region file, the lists, stage 4");
     check(requests.every((r) => r.nextDisabled === true), "Next stays disabled while the chain runs");
 

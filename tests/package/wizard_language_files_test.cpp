@@ -23,9 +23,9 @@ struct LanguageFile {
 
 const LanguageFile kLanguageFiles[] = {
     {".description.php", 4, false, false},
-    {"wizard.php", 48, false, true},
-    {"scripts/loader.php", 11, true, false},
-    {"scripts/import.php", 12, false, false},
+    {"wizard.php", 52, false, true},
+    {"scripts/loader.php", 13, true, false},
+    {"scripts/import.php", 15, false, false},
 };
 
 struct Message {

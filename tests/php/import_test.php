@@ -234,11 +234,17 @@ TestCase("ImportOfTheListsAloneAndAgain", function () {
         $site->ModuleCalls(), "calls");
     CheckEqual($site->Fields(array("1", "г", "Город", "103")), $site->Module()["socrbase"][0], "the module has the release's type names");
 
-    // A repeated request for a list already replaced leaves the module's list as it is.
+    // A repeated request after the final page finds no choice to act on: the list stays as it is.
     $site->ForgetModuleCalls();
     $response = $site->Script("import", array("STEP" => 3, "lang" => "ru", "STEP_LENGTH" => 20));
-    CheckEqual(array(), $site->ModuleCalls(), "no call for a list that is gone");
+    CheckEqual(array(), $site->ModuleCalls(), "no call for a wizard that has finished");
     CheckEqual(count($release->socrbase), count($site->Module()["socrbase"]), "the type names stay");
+    CheckEqual(array("ImportError"), array_column(ScriptCalls($response), "name"), "the page is told");
+
+    // Within the wizard, a repeated request for a list already replaced leaves it as it is too.
+    $site->ChangeSession(array("wzkladr_actions" => array(), "wzkladr_update_socrbase" => true));
+    $response = $site->Script("import", array("STEP" => 3, "lang" => "ru", "STEP_LENGTH" => 20));
+    CheckEqual(array(), $site->ModuleCalls(), "no call for a list that is gone");
     CheckEqual(array("Import"), array_column(ScriptCalls($response), "name"), "the chain goes on");
 });
 

@@ -38,6 +38,7 @@ TestCase("ScriptsTakeTheirLanguageFromTheRequest", function () {
     ForEachCase($cases, function ($case) {
         list($charset, $lang, $folder) = $case;
         $site = NewSite(array("charset" => $charset, "language_id" => "en", "lang" => "en"));
+        $site->SetSession(array("wzkladr_actions" => array(), "wzkladr_file_list" => array()));
         $scripts = array("loader" => array(4, "WZK_LOADER_ALL_LOADED"), "import" => array(5, "WZK_IMPORT_ALL_DONE"));
         foreach ($scripts as $script => $last) {
             list($stage, $key) = $last;
@@ -80,6 +81,76 @@ TestCase("ScriptsDoNothingWithoutTheRightToWrite", function () {
                 CheckEqual(array(), $site->ModuleCalls(), "$script: the module is not called");
                 CheckEqual(array(), TreeFiles($site->wizardFolder . "/upload"), "$script: nothing prepared");
             }
+        }
+    });
+});
+
+TestCase("ScriptsActOnlyOnTheWizardsOwnRequests", function () {
+    // How the request is made => what the session holds before it. Every row must
+    // leave the module, the prepared files and the session as they were.
+    $kinds = SiteKinds();
+    $chosen = function ($site) {
+        OpenStep2($site);
+        ChooseActions($site, array("upd_reg_05" => "Y", "del_reg_77" => "Y"));
+        RunChain($site, $site->Press("next"));
+        $site->Press("next");
+        return true;
+    };
+    $cases = array(
+        "a GET with the token" => array($chosen, "GET", "token"),
+        "a POST without the token" => array($chosen, "POST", null),
+        "a POST with another token" => array($chosen, "POST", "0123456789abcdef0123456789abcdef"),
+        "after Cancel" => array(function ($site) {
+            OpenStep2($site);
+            ChooseActions($site, array("upd_reg_05" => "Y", "del_reg_77" => "Y"));
+            RunChain($site, $site->Press("next"));
+            CheckStep("cancel", $site->Press("cancel"), "Cancel on the preparation page");
+            return false;
+        }, "POST", "token"),
+        "after Cancel on step 2" => array(function ($site) {
+            OpenStep2($site);
+            ChooseActions($site, array("del_reg_77" => "Y"));
+            $site->Press("prev");
+            CheckStep("cancel", $site->Press("cancel"), "Cancel on step 2");
+            return false;
+        }, "POST", "token"),
+        "after step 1 was posted again" => array(function ($site) {
+            OpenStep2($site);
+            ChooseActions($site, array("del_reg_77" => "Y"));
+            $site->StartWizard();
+            $site->Press("next");
+            return false;
+        }, "POST", "token"),
+    );
+    ForEachCase($cases, function ($case) use ($kinds) {
+        list($prepare, $method, $token) = $case;
+        $site = NewSite($kinds["UTF-8, en"]);
+        $site->SetModule(array($site->ModuleRegion("77", "Москва", "г", 1200000000)));
+        $choiceStands = $prepare($site);
+        $session = $site->Session();
+        if (!$choiceStands) {
+            foreach (array("wzkladr_actions", "wzkladr_file_list", "wzkladr_progress_counter", "wzkladr_update_socrbase",
+                "wzkladr_loader_action_index", "wzkladr_import_action_index") as $key) {
+                Check(!array_key_exists($key, $session), "$key is gone from the session");
+            }
+        }
+        $upload = TreeFiles($site->wizardFolder . "/upload");
+        $site->ForgetModuleCalls();
+        foreach (array("loader" => array(1, "RunError", "WZK_LOADER_ERROR_REQUEST"), "import" => array(2, "ImportError", "WZK_IMPORT_ERROR_REQUEST")) as $script => $expected) {
+            list($stage, $function, $key) = $expected;
+            $parameters = array("STEP" => $stage, "lang" => "en", "STEP_LENGTH" => 20);
+            if ($token !== null) {
+                $parameters["sessid"] = ($token == "token") ? $site->SessionToken() : $token;
+            }
+            $path = $site->wizardPath . "/scripts/$script.php";
+            $response = ($method == "GET") ? $site->Request($path, $parameters) : $site->Request($path, array(), $parameters);
+            $calls = ScriptCalls($response);
+            CheckEqual(array($function), array_column($calls, "name"), "$script: the page is told of the error");
+            CheckContains($calls[0]["args"][1], $site->Messages("en", "scripts/$script.php")[$key], "$script: the error text");
+            CheckContains($response, ANSWER_END, "$script: a complete answer");
+            CheckEqual(array(), $site->ModuleCalls(), "$script: the module is not called");
+            CheckEqual($upload, TreeFiles($site->wizardFolder . "/upload"), "$script: the prepared files stay as they are");
+            CheckEqual($session, $site->Session(), "$script: the session is not touched");
         }
     });
 });

@@ -283,7 +283,10 @@ TestCase("Step2EscapesTheTextsOfTheData", function () {
         $site->SetModule(array(array("CODE" => "6\"<script>", "NAME" => "<script>alert(1)</script>", "SOCR" => "&", "LAST_UPDATE" => 0)));
         $page = OpenStep2($site);
         CheckContains($page["content"], "<td>" . $site->Text("Адыгея &lt;b&gt;&amp;&quot;&#039; Респ") . "</td>", "$label: name from the region list");
-        CheckContains($page["content"], "6&quot; &lt;script&gt;alert(1)&lt;/script&gt; &amp;<br />", "$label: name and code from the module");
+        // A code of the module that is not two digits is listed with a note, never deleted.
+        $note = $site->SiteMessages($kinds[$label]["language_id"], "wizard.php")["WZK_STEP2_BAD_CODE"];
+        CheckContains($page["content"], "6&quot; &lt;script&gt;alert(1)&lt;/script&gt; &amp; ($note)<br />", "$label: name and code from the module");
+        Check(!isset($page["fields"]["del_reg_6\""]), "$label: no deletion of a bad code");
         CheckNotContains($page["content"], "<script>alert", "$label: no markup of the data");
         CheckNotContains($page["content"], "<b>&", "$label: no markup of the region list");
     }

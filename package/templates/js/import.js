@@ -1,9 +1,16 @@
 ﻿// Drives the wizard's preparation and processing pages: every response of a
 // server script ends with a script that calls Run or Import with the next stage.
-// The page defines path, LANG, formID, nextButtonID and, for the processing, step_length.
+// The page defines path, LANG, formID, nextButtonID, sessidParam, brokenAnswerMessage
+// and, for the processing, step_length.
 
 var wzkladrErrorStage = 0;
+var wzkladrErrorRunner = null;
 var wzkladrLastData = null;
+var wzkladrLastImportData = null;
+
+// Every complete answer of the server scripts ends with this mark; an answer
+// without it (cut short, a server's error page) is shown as an error.
+var WZKLADR_ANSWER_END = "<!--wzkladr-answer-end-->";
 
 function WzkladrStage(stage)
 {
@@ -30,16 +37,59 @@ function WzkladrAddLineBreak(id)
 	document.getElementById(id).appendChild(document.createElement("br"));
 }
 
-function WzkladrSend(url, params)
+// The page's session token (sessidParam, "name=value") goes with every request.
+function WzkladrSend(url, params, runner, stage)
 {
+	var separator = (typeof sessidParam == "string") ? sessidParam.indexOf("=") : -1;
+	if (separator > 0)
+		params[sessidParam.substring(0, separator)] = sessidParam.substring(separator + 1);
 	var request = new CPHttpRequest();
 	var thread = request.InitThread();
 	request.SetAction(thread, function(result)
 	{
-		document.getElementById("output").innerHTML += result;
 		PCloseWaitMessage("wait_message", true);
+		if (typeof result != "string" || result.indexOf(WZKLADR_ANSWER_END) < 0)
+		{
+			var message = (typeof brokenAnswerMessage == "string") ? brokenAnswerMessage : "";
+			WzkladrShowError(runner, stage, null, message + " " + WzkladrPlainText(result));
+			return;
+		}
+		document.getElementById("output").innerHTML += result;
 	});
 	request.Send(thread, url, params);
+}
+
+function WzkladrPlainText(text)
+{
+	if (typeof text != "string")
+		return "";
+	text = text.replace(/<script[\s\S]*?<\/script\s*>/gi, " ").replace(/<[^>]*>/g, " ");
+	text = text.replace(/\s+/g, " ").replace(/^ | $/g, "");
+	return text.length > 500 ? text.substring(0, 500) + "..." : text;
+}
+
+// Shows a failed request, as html from the server or as plain text, with the
+// button that runs it again.
+function WzkladrShowError(runner, stage, html, text)
+{
+	wzkladrErrorRunner = runner;
+	wzkladrErrorStage = stage;
+	document.getElementById("error_message").style.display = "inline";
+	var fileMessage = document.getElementById("file_message");
+	if (html !== null)
+	{
+		fileMessage.innerHTML = html;
+	}
+	else
+	{
+		fileMessage.innerHTML = "<br />";
+		var box = document.createElement("div");
+		box.style.color = "red";
+		box.appendChild(document.createTextNode(text));
+		fileMessage.appendChild(box);
+	}
+	fileMessage.style.display = "inline";
+	document.getElementById("output").style.display = "none";
 }
 
 function Run(stage, data)
@@ -61,7 +111,7 @@ function Run(stage, data)
 			WzkladrAddText("wait_message", "0%");
 		}
 	}
-	WzkladrSend(path + "/scripts/loader.php", {"STEP": stage, "lang": LANG});
+	WzkladrSend(path + "/scripts/loader.php", {"STEP": stage, "lang": LANG}, "Run", stage);
 }
 
 function Import(stage, data)
@@ -70,6 +120,7 @@ function Import(stage, data)
 	PShowWaitMessage("wait_message", true);
 	if (stage == 2 && data)
 	{
+		wzkladrLastImportData = data;
 		var percent = WzkladrPercent(data);
 		jsPB.Update(percent);
 		WzkladrAddText("wait_message", " " + percent + "% " + data.MESSAGE);
@@ -79,17 +130,17 @@ function Import(stage, data)
 			WzkladrAddText("wait_message", " " + data.MESSAGE2);
 		}
 	}
-	WzkladrSend(path + "/scripts/import.php", {"STEP_LENGTH": step_length, "STEP": stage, "lang": LANG});
+	WzkladrSend(path + "/scripts/import.php", {"STEP_LENGTH": step_length, "STEP": stage, "lang": LANG}, "Import", stage);
 }
 
 function RunError(stage, html)
 {
-	wzkladrErrorStage = stage;
-	document.getElementById("error_message").style.display = "inline";
-	var fileMessage = document.getElementById("file_message");
-	fileMessage.innerHTML = html;
-	fileMessage.style.display = "inline";
-	document.getElementById("output").style.display = "none";
+	WzkladrShowError("Run", stage, html, null);
+}
+
+function ImportError(stage, html)
+{
+	WzkladrShowError("Import", stage, html, null);
 }
 
 function RunAgain()
@@ -97,10 +148,22 @@ function RunAgain()
 	document.getElementById("output").style.display = "";
 	document.getElementById("error_message").style.display = "none";
 	document.getElementById("file_message").style.display = "none";
-	if (wzkladrErrorStage == 1)
+	if (wzkladrErrorRunner == "Import")
+	{
+		// A portion goes on from the position the server saved.
+		if (wzkladrErrorStage == 2 && wzkladrLastImportData)
+			Import(2, wzkladrLastImportData);
+		else
+			Import(wzkladrErrorStage);
+	}
+	else if (wzkladrErrorStage == 1)
+	{
 		Run(1, wzkladrLastData);
+	}
 	else
+	{
 		Run(wzkladrErrorStage);
+	}
 }
 
 function WzkladrNextButton()

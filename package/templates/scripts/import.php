@@ -31,6 +31,20 @@ $stepLength = isset($_REQUEST["STEP_LENGTH"]) ? intval($_REQUEST["STEP_LENGTH"])
 if ($stepLength <= 0)
 	$stepLength = 10;
 $step = isset($_REQUEST["STEP"]) ? intval($_REQUEST["STEP"]) : 0;
+
+// Only the wizard's own page makes the import act: a posted request with the
+// CMS's session token, while the choice of step 2 stands (Cancel, the final page
+// and a new start of the wizard remove it). Anything else changes nothing.
+if (!isset($_SERVER["REQUEST_METHOD"]) || $_SERVER["REQUEST_METHOD"] !== "POST" || !check_bitrix_sessid()
+	|| !isset($_SESSION["wzkladr_actions"]) || !is_array($_SESSION["wzkladr_actions"]))
+{
+	echo WzkladrImportError($step, GetMessage("WZK_IMPORT_ERROR_REQUEST"));
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+WzkladrCatchFatalErrors($step);
+
 foreach (array("wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress") as $key)
 	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;
 
@@ -87,6 +101,36 @@ function WzkladrFileSizes($code)
 	for ($i = 0; $i < 4; $i++)
 		$result[$i] = isset($sizes[$i]) ? intval($sizes[$i]) : 0;
 	return $result;
+}
+
+function WzkladrImportError($stage, $html)
+{
+	return WzkladrScript("ImportError(".intval($stage).", '".CUtil::JSEscape("<br /><div style=\"color: red;\">".$html."</div>")."');");
+}
+
+// The mark that ends every complete answer; the page treats an answer without it
+// as failed.
+function WzkladrEndAnswer()
+{
+	$GLOBALS["wzkladrAnswerEnded"] = true;
+	echo "<!--wzkladr-answer-end-->";
+}
+
+// A PHP error that ends the request still gives the page an answer it can show,
+// with the button that tries again.
+function WzkladrCatchFatalErrors($stage)
+{
+	$GLOBALS["wzkladrAnswerEnded"] = false;
+	register_shutdown_function(function () use ($stage) {
+		if (!empty($GLOBALS["wzkladrAnswerEnded"]))
+			return;
+		$error = error_get_last();
+		if (!headers_sent())
+			http_response_code(200);
+		$text = is_array($error) ? $error["message"] : "";
+		echo WzkladrImportError($stage, GetMessage("WZK_IMPORT_ERROR")." ".WzkladrEscape($text));
+		WzkladrEndAnswer();
+	});
 }
 
 function WzkladrOpenCsv($fileName)
@@ -330,5 +374,6 @@ switch ($step)
 		break;
 }
 
+WzkladrEndAnswer();
 require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 ?>

@@ -23,6 +23,20 @@ if ($APPLICATION->GetGroupRight("zelvo.kladr") < "W")
 }
 
 $step = isset($_REQUEST["STEP"]) ? intval($_REQUEST["STEP"]) : 0;
+
+// Only the wizard's own page makes the loader act: a posted request with the
+// CMS's session token, while the choice of step 2 stands (Cancel, the final page
+// and a new start of the wizard remove it). Anything else changes nothing.
+if (!isset($_SERVER["REQUEST_METHOD"]) || $_SERVER["REQUEST_METHOD"] !== "POST" || !check_bitrix_sessid()
+	|| !isset($_SESSION["wzkladr_actions"]) || !is_array($_SESSION["wzkladr_actions"]))
+{
+	echo WzkladrScript("RunError(".$step.", '".CUtil::JSEscape(WzkladrErrorHtml(GetMessage("WZK_LOADER_ERROR_REQUEST")))."');");
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+WzkladrCatchFatalErrors($step);
+
 foreach (array("wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size") as $key)
 	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;
 
@@ -94,14 +108,40 @@ function WzkladrPrepareFile($name)
 	return @file_put_contents(dirname(__FILE__)."/../upload/".$name, $text) !== false;
 }
 
-function WzkladrFileError($name)
+function WzkladrErrorHtml($text)
 {
-	return "<br /><div style=\"color: red;\">".GetMessage("WZK_LOADER_FILE_ERROR")." ".WzkladrEscape($name)."</div>";
+	return "<br /><div style=\"color: red;\">".$text."</div>";
 }
 
-function WzkladrRunError($stage, $name)
+function WzkladrRunError($stage, $name, $messageKey = "WZK_LOADER_FILE_ERROR")
 {
-	return WzkladrScript("RunError(".$stage.", '".CUtil::JSEscape(WzkladrFileError($name))."');");
+	$html = WzkladrErrorHtml(GetMessage($messageKey)." ".WzkladrEscape($name));
+	return WzkladrScript("RunError(".$stage.", '".CUtil::JSEscape($html)."');");
+}
+
+// The mark that ends every complete answer; the page treats an answer without it
+// as failed.
+function WzkladrEndAnswer()
+{
+	$GLOBALS["wzkladrAnswerEnded"] = true;
+	echo "<!--wzkladr-answer-end-->";
+}
+
+// A PHP error that ends the request still gives the page an answer it can show,
+// with the button that tries again.
+function WzkladrCatchFatalErrors($stage)
+{
+	$GLOBALS["wzkladrAnswerEnded"] = false;
+	register_shutdown_function(function () use ($stage) {
+		if (!empty($GLOBALS["wzkladrAnswerEnded"]))
+			return;
+		$error = error_get_last();
+		if (!headers_sent())
+			http_response_code(200);
+		$text = is_array($error) ? $error["message"] : "";
+		echo WzkladrScript("RunError(".$stage.", '".CUtil::JSEscape(WzkladrErrorHtml(WzkladrEscape($text)))."');");
+		WzkladrEndAnswer();
+	});
 }
 
 // Progress of the file that the next request prepares.
@@ -208,5 +248,6 @@ switch ($step)
 		break;
 }
 
+WzkladrEndAnswer();
 require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 ?>

@@ -152,8 +152,8 @@ TestCase("TheResponseGoesToOutputAndClosesTheWait", () => {
   page.run("Run(2)");
   CheckEqual(0, page.blocks.progress.childNodes.length, "stage 2 leaves the bar alone");
   CheckEqual("", page.blocks.wait_message.text(), "stage 2 adds no text");
-  page.sent[0].respond("Done<script>Run(3);</script>");
-  CheckEqual("<br />Done<script>Run(3);</script>", page.blocks.output.innerHTML, "output");
+  page.sent[0].respond("Done<script>Run(3);</script><!--wzkladr-answer-end-->");
+  CheckEqual("<br />Done<script>Run(3);</script><!--wzkladr-answer-end-->", page.blocks.output.innerHTML, "output");
   CheckEqual([["show", "wait_message", true], ["close", "wait_message", true]], page.waits, "wait indicator");
 });
 
@@ -188,6 +188,56 @@ TestCase("RunErrorShowsTheErrorAndRunAgainRepeatsTheStage", () => {
   page.run("RunError(3, 'x'); RunAgain()");
   CheckEqual({ STEP: 3, lang: "ru" }, page.sent[3].params, "stage 3 again");
   CheckEqual("200px", page.indicator().style.width, "stage 3 leaves the bar");
+});
+
+TestCase("TheSessionTokenGoesWithEveryRequest", () => {
+  const page = NewPage();
+  page.context.sessidParam = "sessid=0a1b2c";
+  page.run("Run(2); Import(2, {'AMOUNT': '4', 'POS': '1', 'MESSAGE': 'm'})");
+  CheckEqual([{ STEP: 2, lang: "ru", sessid: "0a1b2c" }, { STEP_LENGTH: "20", STEP: 2, lang: "ru", sessid: "0a1b2c" }],
+    page.sent.map((s) => s.params), "both scripts get the token");
+});
+
+TestCase("ABrokenAnswerIsAnErrorThatCanBeTriedAgain", () => {
+  // answer => text shown after the page's message
+  const table = [
+    ["", ""],
+    ["PHP Fatal error: Allowed memory size exhausted", "PHP Fatal error: Allowed memory size exhausted"],
+    ["<html><body><h1>502 Bad Gateway</h1></body></html>", "502 Bad Gateway"],
+    ["Done<script>Import(3);</script>", "Done"],
+  ];
+  for (const [answer, shown] of table) {
+    const page = NewPage();
+    page.context.brokenAnswerMessage = "The answer is broken:";
+    page.blocks.output.innerHTML = "<br />";
+    page.run("Import(2, {'AMOUNT': '4', 'POS': '1', 'MESSAGE': 'm', 'MESSAGE2': 'Action 1 from 2 (40%)'})");
+    page.sent[0].respond(answer);
+    const what = JSON.stringify(answer);
+    CheckEqual("<br />", page.blocks.output.innerHTML, what + ": the answer does not go into the output");
+    CheckEqual(["inline", "inline", "none"],
+      [page.blocks.error_message.style.display, page.blocks.file_message.style.display, page.blocks.output.style.display], what + ": error shown");
+    CheckEqual(("The answer is broken: " + shown).trim(), page.blocks.file_message.text().trim(), what + ": error text, as text");
+    CheckEqual("close", page.waits[page.waits.length - 1][0], what + ": the wait indicator is closed");
+    page.run("RunAgain()");
+    CheckEqual({ STEP_LENGTH: "20", STEP: 2, lang: "ru" }, page.sent[1].params, what + ": the portion is asked for again");
+    CheckEqual(" 25% m| Action 1 from 2 (40%)", page.blocks.wait_message.text().slice(-" 25% m| Action 1 from 2 (40%)".length),
+      what + ": with the last progress");
+  }
+});
+
+TestCase("ImportErrorShowsTheServersErrorAndRunAgainRepeatsTheStage", () => {
+  // stage of the error => stage asked for by try again
+  for (const stage of [1, 2, 3, 4]) {
+    const page = NewPage();
+    page.run("Import(2, {'AMOUNT': '4', 'POS': '2', 'MESSAGE': 'm'})");
+    page.run(`ImportError(${stage}, '<div style="color: red;">Error while processing: the module failed</div>')`);
+    CheckEqual('<div style="color: red;">Error while processing: the module failed</div>', page.blocks.file_message.innerHTML, stage + ": html");
+    CheckEqual("none", page.blocks.output.style.display, stage + ": output hidden");
+    page.run("RunAgain()");
+    CheckEqual([IMPORT, stage], [page.sent[1].url, page.sent[1].params.STEP], stage + ": the import again, same stage");
+    CheckEqual(["none", "none", ""],
+      [page.blocks.error_message.style.display, page.blocks.file_message.style.display, page.blocks.output.style.display], stage + ": after try again");
+  }
 });
 
 TestCase("DisableAndEnableTheWizardsNextButton", () => {

@@ -22,10 +22,23 @@ function ScriptCalls($html)
     return $calls;
 }
 
-// The part of the HTML outside the script fragments.
+// The mark that ends every complete answer of the server scripts.
+const ANSWER_END = "<!--wzkladr-answer-end-->";
+
+// The part of the HTML outside the script fragments and the answer's end mark.
 function HtmlWithoutScripts($html)
 {
-    return preg_replace('#<script type="text/javascript">.*?</script>#s', "", $html);
+    return str_replace(ANSWER_END, "", preg_replace('#<script type="text/javascript">.*?</script>#s', "", $html));
+}
+
+// The page's session token as the browser script sends it: array(name => value).
+function SessionTokenParameter($variables)
+{
+    if (!isset($variables["sessidParam"])) {
+        Fail("the page carries no session token");
+    }
+    list($name, $value) = explode("=", $variables["sessidParam"], 2);
+    return array($name => $value);
 }
 
 class ScriptParser
@@ -206,8 +219,9 @@ class ChainStep
     }
 }
 
-// How a chain ended: "enabled" (the Next button was enabled), "error" (RunError),
-// or "stopped" (a response named no further stage).
+// How a chain ended: "enabled" (the Next button was enabled), "error" (RunError
+// or ImportError), "broken" (an answer without its end mark, which the page shows
+// as an error) or "stopped" (a response named no further stage).
 class Chain
 {
     public $steps = array();
@@ -256,15 +270,19 @@ function RunChain($site, $page, $stage = 0, $progress = null, $maxRequests = 300
         $step = new ChainStep();
         $step->stage = $stage;
         $step->progress = $progress;
-        $step->response = $site->Request($script, $parameters);
+        $step->response = $site->Request($script, array(), $parameters + SessionTokenParameter($variables));
         $step->calls = ScriptCalls($step->response);
         $chain->steps[] = $step;
+        if (strpos($step->response, ANSWER_END) === false) {
+            $chain->end = "broken";
+            return $chain;
+        }
 
         $next = null;
         foreach ($step->calls as $call) {
             if ($call["name"] == $starter && $next === null) {
                 $next = $call["args"];
-            } elseif ($call["name"] == "RunError") {
+            } elseif ($call["name"] == "RunError" || $call["name"] == "ImportError") {
                 $chain->end = "error";
                 $chain->errorStage = $call["args"][0];
                 $chain->errorHtml = $call["args"][1];

@@ -17,6 +17,7 @@ class StandinSite
     public $identifier;
     public $charset;
     private $lastPage = null;
+    private $sessionToken = null;
 
     // $config: settings of state/site.json (see standin/bitrix/standin/state.php).
     public function __construct($config = array(), $moment = TEST_MOMENT)
@@ -172,9 +173,19 @@ class StandinSite
         return $output;
     }
 
+    // A request of the wizard's page to a server script: posted, with the session token.
     public function Script($name, $parameters, $ini = array())
     {
-        return $this->Request($this->wizardPath . "/scripts/" . $name . ".php", $parameters, null, $ini);
+        return $this->Request($this->wizardPath . "/scripts/" . $name . ".php", array(), $parameters + array("sessid" => $this->SessionToken()), $ini);
+    }
+
+    // The token of the stand-in's one session, as the CMS's pages carry it.
+    public function SessionToken()
+    {
+        if ($this->sessionToken === null) {
+            $this->sessionToken = $this->RunInPage("echo bitrix_sessid();");
+        }
+        return $this->sessionToken;
     }
 
     // The wizard's first page.

@@ -7,6 +7,7 @@ $MESS ['WZK_STEP1_CONTENT'] = "Welcome to KLADR database load and update Wizard!
 $MESS ['WZK_STEP1_ERROR1'] = "Error: address classifier module not installed.";
 $MESS ['WZK_STEP1_ERROR2'] = "Error: cannot load regions list file.";
 $MESS ['WZK_STEP1_ERROR3'] = "Error: server not responding or wrong regions list file format.";
+$MESS ['WZK_STEP1_ERROR5'] = "Error: line #LINE# of the regions list file is missing or damaged.";
 $MESS ['WZK_STEP1_ERROR_CONTENT'] = "Press \"Next\" for next try, or \"Cancel\" to exit from wizard.";
 
 $MESS ['WZK_STEP2_TITLE'] = "Select actions";
@@ -32,6 +33,8 @@ $MESS ['WZK_STEP2_SHORTER_LIST_NOT_LOADED'] = "Warning! Full object type names l
 $MESS ['WZK_STEP2_UPDATE_SHORTER_LIST'] = "Update full object type names list";
 $MESS ['WZK_STEP2_UPDATE_DELETED_REGIONS'] = "Update old regions names list";
 $MESS ['WZK_STEP2_ERROR_NO_ACTIONS'] = "Error: actions not selected.";
+$MESS ['WZK_STEP2_ERROR_NO_LIST'] = "Error: the regions list prepared by the first step cannot be read. Go back to the first step.";
+$MESS ['WZK_STEP2_BAD_CODE'] = "Wrong region code";
 
 $MESS ['WZK_STEP5_TITLE'] = "Parameters";
 $MESS ['WZK_STEP5_STEP_LENGTH_TITLE'] = "Step duration (sec)";
@@ -41,6 +44,7 @@ $MESS ['WZK_STEP5_STEP_LENGTH_ERROR'] = "The step duration must not be null.";
 $MESS ['WZK_STEP3_TITLE'] = "Preparing source files.";
 $MESS ['WZK_STEP3_LOADING'] = "Preparing";
 $MESS ['WZK_STEP3_ERROR_TRY'] = "Try again";
+$MESS ['WZK_STEP3_ERROR_ANSWER'] = "Error: the server's answer is broken:";
 
 $MESS ['WZK_STEP4_TITLE'] = "Processing data";
 

@@ -1,5 +1,6 @@
 ﻿<?
 $MESS ['WZK_IMPORT_ERROR_ACCESS_DENIED'] = "Ошибка! Нет доступа.";
+$MESS ['WZK_IMPORT_ERROR_REQUEST'] = "Ошибка: запрос не от работающего мастера. Ничего не изменено.";
 $MESS ['WZK_IMPORT_PREPARE_REGIONS'] = "Подготовка данных для обновления регионов...";
 $MESS ['WZK_IMPORT_DO_REGIONS_ACTIONS'] = "Выполнение действий над регионами...";
 $MESS ['WZK_IMPORT_INSTALLING_SOCRBASE'] = "Обновление списка полных наименований типов объектов...";
@@ -11,4 +12,6 @@ $MESS ['WZK_IMPORT_DELETING_REGION'] = "Удаление региона";
 $MESS ['WZK_IMPORT_ACTION'] = "Действие";
 $MESS ['WZK_IMPORT_FROM'] = "из";
 $MESS ['WZK_IMPORT_TOTAL'] = "всего";
+$MESS ['WZK_IMPORT_FILE_ERROR'] = "Не удалось найти подготовленный файл";
+$MESS ['WZK_IMPORT_ERROR'] = "Ошибка при обработке:";
 ?>

@@ -151,3 +151,21 @@ function DeleteDirFilesEx($path)
     }
     return rmdir($fullPath) && $ok;
 }
+
+// The session token that the CMS's pages carry in their forms and requests, so
+// that a request made by another site in the administrator's browser can be told
+// apart: derived from the session, sent as the request parameter "sessid".
+function bitrix_sessid()
+{
+    return md5("standin session token " . session_id());
+}
+
+function bitrix_sessid_get($varName = "sessid")
+{
+    return $varName . "=" . bitrix_sessid();
+}
+
+function check_bitrix_sessid($varName = "sessid")
+{
+    return isset($_REQUEST[$varName]) && is_string($_REQUEST[$varName]) && $_REQUEST[$varName] === bitrix_sessid();
+}
