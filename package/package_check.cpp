@@ -335,14 +335,17 @@ class Checker {
       Add(where, "файл пуст");
       return;
     }
-    if (records[0].size() != 1 || !IsDigits(records[0][0])) {
+    // A signed count of seconds: moments before 1970 are negative.
+    const std::string& timestamp = records[0][0];
+    const bool negative = timestamp.starts_with('-');
+    if (records[0].size() != 1 || !IsDigits(std::string_view(timestamp).substr(negative ? 1 : 0))) {
       Add(where, "строка 1: нет метки времени обновления");
     } else {
       const std::string& root = c.Root();
       const size_t prefix = std::string_view(kWizardRootPrefix).size();
       const std::string stamp = root.size() > prefix ? root.substr(prefix, root.size() - prefix - 1) : std::string();
       const std::optional<int64_t> packageTime = StampToUnix(stamp);
-      if (packageTime && (records[0][0].size() > 18 || std::stoll(records[0][0]) != *packageTime))
+      if (packageTime && (timestamp.size() > 18 || std::stoll(timestamp) != *packageTime))
         Add(where, "строка 1: метка времени " + records[0][0] + " не совпадает с датой пакета " + stamp);
     }
     std::set<std::string> listed;

@@ -212,5 +212,30 @@ TEST_F(KladrPackVerify, WrongUsageExits2AndAMissingFileExits1) {
   EXPECT_EQ(Lines(r.out).front(), std::string(kPackage) + ": файл не найден");
 }
 
+// Every moment a package can be written for is one --verify accepts: the
+// timestamp in regions.csv is signed, negative before 1970.
+TEST_F(KladrPackVerify, PackagesOfTheWholeMomentRangeAreIntact) {
+  const fs::path example = root / "example";
+  fs::create_directory(example);
+  ExampleRelease().Write(example);
+  struct Case {
+    const char* moment;
+    const char* stamp;
+  };
+  const Case cases[] = {{"1901-12-13 20:45:52", "1901-12-13-20-45-52"},
+                        {"1969-12-31 23:59:59", "1969-12-31-23-59-59"},
+                        {"1970-01-01 00:00:00", "1970-01-01-00-00-00"},
+                        {"2038-01-19 03:14:07", "2038-01-19-03-14-07"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    const ProgramResult written =
+        RunKladrPack({"--source", example.string(), "--dest", dest.string(), "--moment", c.moment}, root);
+    ASSERT_EQ(written.status, 0) << written.out;
+    const ProgramResult r = Verify(dest / (std::string("zelvo-zkladr.update.") + c.stamp + ".tar.gz"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.out.starts_with(kIntact)) << r.out;
+  }
+}
+
 }  // namespace
 }  // namespace kladr::test
