@@ -20,8 +20,11 @@ namespace {
 
 constexpr char kRegionsFile[] = "regions.csv";
 constexpr char kLogFile[] = "log.txt";
-// regions.csv and log.txt are read whole; no package holds one near this size.
-constexpr uint64_t kKeptFileLimit = 64u << 20;
+// regions.csv and log.txt are read whole; a package of 200 regions holds them
+// below 100 KiB, so this bounds the memory of a check, not a real package.
+constexpr uint64_t kKeptFileLimit = 4u << 20;
+// A file name in log.txt is short: "sale_standard_loc_full.csv" is the longest.
+constexpr size_t kLongestLoggedName = 64;
 constexpr size_t kStampLength = 19;  // yyyy-mm-dd-hh-nn-ss
 
 // The data files that every complete package holds besides the regions' files.
@@ -85,12 +88,20 @@ std::string RegionFileName(const std::string& region, int kind) {
   return "region_" + region + "_" + kRegionFileKinds[kind] + ".csv";
 }
 
-// The records of a small CSV file in the package's dialect, fields unquoted.
-std::vector<std::vector<std::string>> SplitCsv(std::string_view text) {
+// The records of a small CSV file in the package's dialect, fields unquoted:
+// the first `maxRecords` records, each with at most `maxFields` fields (the
+// rest of a longer record dropped); *more tells whether records were left out.
+std::vector<std::vector<std::string>> SplitCsv(std::string_view text, size_t maxRecords, size_t maxFields,
+                                               bool* more) {
   std::vector<std::vector<std::string>> records;
   std::vector<std::string> fields(1);
   bool inQuotes = false;
+  *more = false;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (records.size() == maxRecords) {
+      *more = true;
+      return records;
+    }
     const char c = text[i];
     if (inQuotes) {
       if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
@@ -104,7 +115,8 @@ std::vector<std::vector<std::string>> SplitCsv(std::string_view text) {
     } else if (c == '"') {
       inQuotes = true;
     } else if (c == ';') {
-      fields.emplace_back();
+      if (fields.size() < maxFields) fields.emplace_back();
+      else fields.back().clear();  // only the count of fields matters beyond here
     } else if (c == '\n') {
       records.push_back(std::move(fields));
       fields.assign(1, std::string());
@@ -112,7 +124,10 @@ std::vector<std::vector<std::string>> SplitCsv(std::string_view text) {
       fields.back() += c;
     }
   }
-  if (fields.size() > 1 || !fields.front().empty()) records.push_back(std::move(fields));
+  if (fields.size() > 1 || !fields.front().empty()) {
+    if (records.size() == maxRecords) *more = true;
+    else records.push_back(std::move(fields));
+  }
   return records;
 }
 
@@ -213,18 +228,23 @@ class Checker {
 
     PackageCheckReport report;
     report.problems = std::move(problems_);
+    report.moreProblems = problemCount_ - report.problems.size();
     if (report.problems.empty()) {
       report.summary = "Пакет цел: записей в архиве " + std::to_string(container.entries) + ", из них файлов данных " +
                        std::to_string(dataFiles_) + ", регионов " + std::to_string(regions_) + ".";
     } else {
-      report.summary = "Пакет повреждён или несогласован: найдено проблем " + std::to_string(report.problems.size()) +
+      report.summary = "Пакет повреждён или несогласован: найдено проблем " + std::to_string(problemCount_) +
                        ". Публиковать его нельзя.";
     }
     return report;
   }
 
  private:
-  void Add(const std::string& entry, const std::string& text) { problems_.push_back(entry + ": " + text); }
+  // Keeps the first lines only: a hostile file may hold a problem in every block.
+  void Add(const std::string& entry, const std::string& text) {
+    ++problemCount_;
+    if (problems_.size() < PackageCheckReport::kMaxProblemLines) problems_.push_back(entry + ": " + text);
+  }
 
   static std::string Relative(const EntryCollector& c, const std::string& name) {
     const std::string& root = c.Root();
@@ -322,15 +342,27 @@ class Checker {
     if (files.count(kLogFile) && c.entries_.back().name != root + source + kLogFile)
       Add(source + kLogFile, "должен быть последней записью пакета");
 
-    if (files.count(kRegionsFile)) CheckRegions(c, files);
-    if (files.count(kLogFile)) CheckLog(c, files);
+    // Present and small enough to have been kept whole.
+    auto kept = [&](const char* name) {
+      const auto file = files.find(name);
+      if (file == files.end()) return false;
+      if (file->second->size <= kKeptFileLimit) return true;
+      Add(source + name, "файл больше " + std::to_string(kKeptFileLimit) + " байт: такого пакет не содержит");
+      return false;
+    };
+    if (kept(kRegionsFile)) CheckRegions(c, files);
+    if (kept(kLogFile)) CheckLog(c, files);
   }
 
   // Every region that regions.csv lists has its files with the sizes stated,
   // and no region's file stands outside the list.
   void CheckRegions(const EntryCollector& c, const std::map<std::string, const EntryRecord*>& files) {
     const std::string where = std::string(kDataFolder) + kRegionsFile;
-    const std::vector<std::vector<std::string>> records = SplitCsv(c.regionsText_);
+    bool moreRegions = false;
+    const std::vector<std::vector<std::string>> records =
+        SplitCsv(c.regionsText_, kRegionsHeadLines + kMaxPackageRegions, kRegionLineFields + 1, &moreRegions);
+    if (moreRegions)
+      Add(where, "регионов больше " + std::to_string(kMaxPackageRegions) + ": столько пакет не содержит");
     if (records.empty()) {
       Add(where, "файл пуст");
       return;
@@ -435,8 +467,9 @@ class Checker {
         if (bytes && at == lineEnd) compare(std::string(line.substr(0, colon)), records, *bytes);
       }
       for (size_t open = line.find('('); open != std::string_view::npos; open = line.find('(', open + 1)) {
-        const size_t comma = line.find(", ", open);
-        if (comma == std::string_view::npos) break;
+        const size_t nameEnd = line.substr(open + 1, kLongestLoggedName + 2).find(", ");
+        if (nameEnd == std::string_view::npos) continue;
+        const size_t comma = open + 1 + nameEnd;
         const std::string name(line.substr(open + 1, comma - open - 1));
         if (!name.ends_with(".csv")) continue;
         size_t at = lineStart + comma + 2;
@@ -457,6 +490,7 @@ class Checker {
   std::function<void(uint64_t, uint64_t)> progress_;
   std::string fileStamp_;
   std::vector<std::string> problems_;
+  uint64_t problemCount_ = 0;
   uint64_t dataFiles_ = 0;
   uint64_t regions_ = 0;
 };

@@ -14,8 +14,11 @@ namespace kladr {
 
 struct PackageCheckReport {
   // One line per problem, in the log's language, each naming the entry (its
-  // path below the wizard's root folder) or the file.
+  // path below the wizard's root folder) or the file: the first
+  // kMaxProblemLines of them; `moreProblems` counts the rest.
+  static constexpr size_t kMaxProblemLines = 100;
   std::vector<std::string> problems;
+  uint64_t moreProblems = 0;
   // The closing line: intact, or how many problems were found.
   std::string summary;
   bool Intact() const { return problems.empty(); }

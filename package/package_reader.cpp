@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "base/platform.h"
 #include "package/tar_layout.h"
+#include "package/wizard_layout.h"
 
 namespace kladr {
 namespace {
@@ -147,6 +148,9 @@ class TarStream {
     }
   }
 
+  // Reading on would only list entries no package holds.
+  bool GaveUp() const { return gaveUp_; }
+
   // The tar stream is over.
   void Finish() {
     switch (state_) {
@@ -183,6 +187,14 @@ class TarStream {
     const char* h = block_.data();
     if (std::all_of(block_.begin(), block_.end(), [](char c) { return c == '\0'; })) {
       if (++zeroBlocks_ == tar::kEndBlocks) state_ = State::kEnd;
+      return;
+    }
+    if (entries_ >= kMaxPackageEntries) {
+      // A package never holds more; a file that does is not one, however long it goes on.
+      Problem("", "в архиве больше " + std::to_string(kMaxPackageEntries) +
+                      " записей, столько пакет не содержит; дальше архив не читается");
+      state_ = State::kBroken;
+      gaveUp_ = true;
       return;
     }
     PackageEntryHeader header;
@@ -242,6 +254,7 @@ class TarStream {
   uint64_t dataLeft_ = 0, paddingLeft_ = 0, bytesAfterEnd_ = 0;
   std::string current_;
   State state_ = State::kHeader;
+  bool gaveUp_ = false;
 };
 
 class Inflater {
@@ -352,6 +365,10 @@ ContainerSummary ReadPackageContainer(const std::filesystem::path& path, Package
           crc = static_cast<uint32_t>(crc32(crc, out.data(), static_cast<uInt>(produced)));
           summary.uncompressedBytes += produced;
           tar.Feed(out.data(), produced);
+          if (tar.GaveUp()) {
+            summary.compressedBytes = static_cast<uint64_t>(file.Consumed());
+            return summary;
+          }
         }
         if (status == Z_STREAM_END) {
           ended = true;

@@ -2,6 +2,9 @@
 // the package writer and the package check.
 #pragma once
 
+#include <cstddef>
+#include <iterator>
+
 namespace kladr {
 
 // The package file is "zelvo-zkladr.update.<stamp>.tar.gz"; every entry lies
@@ -51,5 +54,10 @@ inline constexpr WizardEntry kWizardEntries[] = {
     {"source", WizardEntryKind::kDirectory, nullptr},
     {"upload", WizardEntryKind::kDirectory, nullptr},
 };
+
+// The most entries a package can hold: the wizard, four files for each of at
+// most 200 regions (the run's limit), the five summary lists and log.txt.
+inline constexpr size_t kMaxPackageRegions = 200;
+inline constexpr size_t kMaxPackageEntries = std::size(kWizardEntries) + 4 * kMaxPackageRegions + 5 + 1;
 
 }  // namespace kladr

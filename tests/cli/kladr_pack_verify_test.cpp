@@ -2,6 +2,7 @@
 // damage a copied, uploaded or downloaded package can suffer is caught with its
 // own message naming the entry.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "package/tar_writer.h"
 #include "tests/support/example_release.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
@@ -212,6 +214,7 @@ TEST_F(KladrPackVerify, WrongUsageExits2AndAMissingFileExits1) {
   EXPECT_EQ(Lines(r.out).front(), std::string(kPackage) + ": файл не найден");
 }
 
+
 // Every moment a package can be written for is one --verify accepts: the
 // timestamp in regions.csv is signed, negative before 1970.
 TEST_F(KladrPackVerify, PackagesOfTheWholeMomentRangeAreIntact) {
@@ -235,6 +238,108 @@ TEST_F(KladrPackVerify, PackagesOfTheWholeMomentRangeAreIntact) {
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(r.out.starts_with(kIntact)) << r.out;
   }
+}
+
+
+
+// regions.csv and log.txt are read whole, so their size and the regions they
+// list are bounded by what a package can hold.
+TEST_F(KladrPackVerify, ListsBeyondWhatAPackageCanHoldAreProblemsNotMemory) {
+  const std::vector<TarEntry> entries = ReadTarGz(Convert(fs::path(KLADR_SOURCE_DIR) / "samples" / "release"));
+  auto withData = [&](const std::string& below, const std::function<void(std::string&)>& change) {
+    std::vector<TarEntry> copy = entries;
+    TarEntry& entry = Entry(copy, below);
+    change(entry.data);
+    entry.header = BuildTarHeader(entry.name, static_cast<int64_t>(entry.data.size()), 0, '0');
+    return GzipBytes(JoinTar(copy));
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"regions.csv beyond 4 MiB", withData("source/regions.csv", [](std::string& d) { d.append(4u << 20, '\n'); }),
+       "source/regions.csv: файл больше 4194304 байт: такого пакет не содержит"},
+      {"log.txt beyond 4 MiB", withData("source/log.txt", [](std::string& d) { d.append(4u << 20, '('); }),
+       "source/log.txt: файл больше 4194304 байт: такого пакет не содержит"},
+      {"201 regions", withData("source/regions.csv",
+                               [](std::string& d) {
+                                 const size_t lastLine = d.rfind('\n', d.size() - 2) + 1;
+                                 const std::string line = d.substr(lastLine);
+                                 for (int i = 0; i < 201; ++i) d += line;
+                               }),
+       "source/regions.csv: регионов больше 200: столько пакет не содержит"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path damaged = root / "damaged" / kPackage;
+    fs::create_directories(damaged.parent_path());
+    WriteBytes(damaged, c.bytes);
+    const ProgramResult r = Verify(damaged);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(c.line + "\n"), std::string::npos) << r.out.substr(0, 3000);
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KLADR_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define KLADR_TEST_SANITIZED 1
+#endif
+#endif
+
+// A hostile file: a gzip'ed tar of `headers` empty entries below the package's
+// root, deflated as it is generated (a few MB on disk for a GB of headers).
+void WriteManyHeaders(const fs::path& path, int headers) {
+  z_stream zs{};
+  ASSERT_EQ(deflateInit2(&zs, 1, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out;
+  std::vector<unsigned char> buffer(1 << 16);
+  auto pump = [&](const std::string& in, int flush) {
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    do {
+      zs.next_out = buffer.data();
+      zs.avail_out = static_cast<uInt>(buffer.size());
+      deflate(&zs, flush);
+      out.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - zs.avail_out);
+    } while (zs.avail_out == 0);
+  };
+  std::string batch;
+  for (int i = 0; i < headers; ++i) {
+    batch += BuildTarHeader(std::string(kRoot) + "source/region_" + std::to_string(i) + ".csv", 0, 0, '0');
+    if (batch.size() >= (1u << 20)) {
+      pump(batch, Z_NO_FLUSH);
+      batch.clear();
+    }
+  }
+  pump(batch + std::string(1024, '\0'), Z_FINISH);
+  deflateEnd(&zs);
+  WriteBytes(path, out);
+}
+
+// However many entries and problems a file holds, --verify reads at most the
+// entries a package can hold, prints at most 100 problem lines, and stays
+// within a small address space (ulimit -v) instead of aborting.
+TEST_F(KladrPackVerify, AFileOfMillionsOfHeadersIsDeclaredDamagedWithinBounds) {
+  const fs::path hostile = dest / kPackage;
+  WriteManyHeaders(hostile, 2'000'000);
+  std::vector<std::string> launcher;
+#if !defined(_WIN32) && !defined(KLADR_TEST_SANITIZED)
+  launcher = {"sh", "-c", "ulimit -v 102400 && exec \"$@\"", "sh"};  // 100 MiB of address space
+#endif
+  const ProgramResult r = RunKladrPack({"--verify", hostile.string()}, root, launcher);
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 102u) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find(std::string(kPackage) + ": в архиве больше 833 записей, столько пакет не содержит; дальше "
+                                                 "архив не читается\n"),
+            std::string::npos);
+  EXPECT_TRUE(lines[100].starts_with("и ещё ")) << lines[100];
+  const uint64_t more = std::stoull(lines[100].substr(std::string("и ещё ").size()));
+  EXPECT_EQ(lines[101], std::string(kDamaged) + std::to_string(100 + more) + ". Публиковать его нельзя.");
 }
 
 }  // namespace
