@@ -1,6 +1,7 @@
 # The installable packages, made by CPack (scripts/package.sh):
-#   Linux:   kladr-pack_<version>_amd64.deb (both programs, the menu entry, the icons;
-#            dependencies computed by dpkg-shlibdeps)
+#   Linux:   kladr-pack_<version>_amd64.deb (both programs, their manual pages, the menu
+#            entry, the icons, the AppStream metadata, the copyright file and the
+#            changelog; dependencies computed by dpkg-shlibdeps; lintian passes it)
 #   Windows: kladr-pack-<version>-windows-x64.zip (the programs and README.txt at its top)
 # (after GNUInstallDirs, in the top CMakeLists.txt)
 
@@ -14,6 +15,7 @@ if(WIN32)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/README.txt DESTINATION .)
 else()
   set(KLADR_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR})
+  include(${CMAKE_CURRENT_LIST_DIR}/LinuxDocs.cmake)
 endif()
 
 set(CPACK_PACKAGE_NAME kladr-pack)
@@ -21,11 +23,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "${KLADR_MAKER_SITE_NAME}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${KLADR_MAKER_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "builds CMS address module update packages from KLADR 4.0 releases")
+# Lines within Debian's 80 columns: dpkg shows them as they are.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Takes one release of the Russian address classifier KLADR 4.0 (five dBase tables), checks it, \
-converts it into Windows-1251 CSV data files split by region and writes one update package \
-(.tar.gz) holding the CMS installation wizard, the data and the run log. \
-kladr-pack-gui is the operator's window, kladr-pack the command for unattended runs.")
+    "Takes one release of the Russian address classifier KLADR 4.0 (five dBase
+tables), checks it, converts it into Windows-1251 CSV data files split by
+region and writes one update package (.tar.gz) holding the CMS installation
+wizard, the data and the run log.
+kladr-pack-gui is the operator's window, kladr-pack the command for unattended
+runs.")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)

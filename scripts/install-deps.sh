@@ -37,8 +37,10 @@ test_packages=(
   p7zip-full arj
   php-cli php-mbstring nodejs
   python3 tar gzip pigz time
-  # Windows build, tested under Wine (scripts/windows/)
-  g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 locales
+  # Windows build, tested under Wine (scripts/windows/), and its installer
+  g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 locales nsis
+  # the Debian package's checks (tests/packaging/)
+  lintian desktop-file-utils appstream
 )
 
 with_browser=0
