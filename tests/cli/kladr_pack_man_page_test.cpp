@@ -56,10 +56,15 @@ struct Described {
 
 Described FromManPage(const std::string& page) {
   Described described;
-  const std::regex option(R"(\\-\\-([a-z][a-z-]*))");
+  // roff writes a hyphen as "\-": "\-\-max\-drop" is --max-drop.
+  const std::regex option(R"(\\-\\-([a-z](?:[a-z]|\\-)*))");
   for (const std::string& tag : TaggedLines(ManSection(page, "OPTIONS"))) {
     for (std::sregex_iterator m(tag.begin(), tag.end(), option), end; m != end; ++m) {
-      described.options.insert("--" + (*m)[1].str());
+      std::string name = "--";
+      for (const char c : (*m)[1].str()) {
+        if (c != '\\') name += c;
+      }
+      described.options.insert(name);
     }
   }
   const std::regex status(R"(^\.B ([0-9]+)$)");

@@ -81,7 +81,7 @@ LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$work/root/usr/share/man/man1/kladr-pack.1.g
 "$program" --help | grep -oE '^ +(-h, )?--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort -u >"$work/help-options"
 [[ -s $work/help-options ]] || fail "no options found in --help"
 while read -r option; do
-  grep -qE "^ +(-h, )?$option( |$)" "$work/man.txt" || fail "the manual page does not document $option"
+  grep -qE "^ +(-h, )?$option( |=|$)" "$work/man.txt" || fail "the manual page does not document $option"
 done <"$work/help-options"
 grep -q 'EXAMPLES' "$work/man.txt" && grep -q -- '--verify' "$work/man.txt" && grep -q 'BASE.7z' "$work/man.txt" ||
   fail "the manual page lacks its examples"
