@@ -1,6 +1,8 @@
 #include "cli/compare_command.h"
 
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <functional>
 #include <string>
 
@@ -35,6 +37,15 @@ int RunCompare(const CompareArguments& arguments, std::FILE* out, std::FILE* mes
     clearProgress();
     for (const std::string& message : e.messages()) std::fprintf(messages, "%s\n", message.c_str());
     std::fprintf(messages, "Сравнение невозможно: пакет не читается.\n");
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // Whatever goes wrong in the comparison itself ends with a line, never an abort.
+    clearProgress();
+    std::fprintf(messages, "Сравнение не закончено: недостаточно памяти.\n");
+    return 1;
+  } catch (const std::exception& e) {
+    clearProgress();
+    std::fprintf(messages, "Сравнение не закончено: %s\n", e.what());
     return 1;
   }
   clearProgress();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/error.h"
 #include "package/region_file_name.h"
 
 namespace kladr {
@@ -77,11 +76,20 @@ void RecordKeyTable::Feed(std::string_view bytes) {
   size_t pos = 0;
   while (pos < bytes.size()) {
     const size_t end = FindRecordEnd(p + pos, bytes.size() - pos, inQuotes_);
+    const size_t take = end == std::string_view::npos ? bytes.size() - pos : end;
+    if (!skipping_ && partial_.size() + take > kMaxRecordLineBytes) {
+      skipping_ = true;
+      partial_.clear();
+      if (longLines_++ == 0) firstLongLine_ = lines_ + 1;
+    }
     if (end == std::string_view::npos) {
-      partial_.append(p + pos, bytes.size() - pos);
+      if (!skipping_) partial_.append(p + pos, take);
       return;
     }
-    if (partial_.empty()) {
+    if (skipping_) {
+      skipping_ = false;
+      ++lines_;
+    } else if (partial_.empty()) {
       AddRecord(std::string_view(p + pos, end));
     } else {
       partial_.append(p + pos, end);
@@ -113,12 +121,19 @@ void RecordKeyTable::AddRecord(std::string_view line) {
   if (field < lastKeyField_) keyEnd = line.size();
   if (field < firstKeyField_) keyStart = keyEnd;
   if (field + 1 != fields_ && wrongLines_++ == 0) {
-    firstWrongLine_ = rows_.size() + 1;
+    firstWrongLine_ = lines_ + 1;
     firstWrongFields_ = field + 1;
   }
   const std::string_view key = line.substr(keyStart, keyEnd - keyStart);
-  if (keys_.size() + key.size() > UINT32_MAX)
-    throw KladrError(ErrorKind::kInput, "ключи файла данных занимают больше 4 ГБ");
+  ++lines_;
+  if (key.size() > kMaxRecordKeyBytes) {
+    if (longKeys_++ == 0) firstLongKey_ = lines_;
+    return;
+  }
+  if (rows_.size() >= kMaxRegionFileRecords) {
+    ++recordsOverLimit_;
+    return;
+  }
   rows_.push_back({Hash64(line), static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(key.size())});
   keys_.append(key);
 }
@@ -132,6 +147,17 @@ std::vector<std::string> RecordKeyTable::Finish() {
   }
   partial_.clear();
   partial_.shrink_to_fit();
+  if (longLines_ > 0)
+    problems.push_back("строка " + std::to_string(firstLongLine_) + ": длиннее " +
+                       std::to_string(kMaxRecordLineBytes) + " байт (всего таких строк " + std::to_string(longLines_) +
+                       ")");
+  if (longKeys_ > 0)
+    problems.push_back("строка " + std::to_string(firstLongKey_) + ": код длиннее " +
+                       std::to_string(kMaxRecordKeyBytes) + " байт (всего таких строк " + std::to_string(longKeys_) +
+                       ")");
+  if (recordsOverLimit_ > 0)
+    problems.push_back("записей больше " + std::to_string(kMaxRegionFileRecords) +
+                       ", столько файл региона не содержит");
   if (wrongLines_ > 0) {
     std::string text = "строка " + std::to_string(firstWrongLine_) + ": полей " + std::to_string(firstWrongFields_) +
                        " вместо " + std::to_string(fields_);

@@ -17,6 +17,13 @@ struct RecordDifference {
   uint64_t changed = 0;  // keys in both whose lines differ
 };
 
+// Bounds that no region file of a real package comes near (the largest holds a
+// few hundred thousand records of codes up to 19 characters and lines of a few
+// hundred bytes), so that a hostile file cannot take the memory.
+inline constexpr uint64_t kMaxRegionFileRecords = 16u << 20;
+inline constexpr size_t kMaxRecordKeyBytes = 64;
+inline constexpr size_t kMaxRecordLineBytes = 64u << 10;
+
 class RecordKeyTable {
  public:
   // `kind` is an index into kRegionFileKinds (region_file_name.h).
@@ -25,7 +32,9 @@ class RecordKeyTable {
   // The file's bytes in order, in pieces of any size.
   void Feed(std::string_view bytes);
   // The file is over; returns the problems of its form (one line each, in the
-  // log's language, without the file's name), empty when it is sound.
+  // log's language, without the file's name), empty when it is sound. A line
+  // or key beyond the bounds above, or a record past the most a file can hold,
+  // is not kept and is one of them.
   std::vector<std::string> Finish();
 
   uint64_t Records() const { return rows_.size(); }
@@ -52,6 +61,11 @@ class RecordKeyTable {
   std::vector<Row> rows_;
   std::string partial_;  // a record split between two pieces
   bool inQuotes_ = false;
+  bool skipping_ = false;  // the rest of a line too long to keep
+  uint64_t lines_ = 0;      // lines read, kept or not
+  uint64_t longLines_ = 0, firstLongLine_ = 0;
+  uint64_t longKeys_ = 0, firstLongKey_ = 0;
+  uint64_t recordsOverLimit_ = 0;
   uint64_t wrongLines_ = 0, firstWrongLine_ = 0;
   int firstWrongFields_ = 0;
 };

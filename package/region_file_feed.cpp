@@ -12,8 +12,8 @@ namespace kladr {
 namespace {
 
 constexpr char kRegionsFile[] = "regions.csv";
-// regions.csv is kept whole; no package holds one near this size.
-constexpr uint64_t kRegionsFileLimit = 64u << 20;
+// regions.csv is kept whole; a package of 200 regions holds it below 100 KiB.
+constexpr uint64_t kRegionsFileLimit = 4u << 20;
 
 // Thrown through the container reader when the feed is closed early.
 struct FeedClosed {};

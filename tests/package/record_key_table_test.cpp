@@ -61,16 +61,23 @@ TEST(RecordKeyTable, AFileOfTheWrongFormIsReported) {
     int kind;
     std::string bytes;
     std::vector<std::string> problems;
+    uint64_t kept;  // records in the table
   };
   const std::vector<Case> cases = {
-      {kKladr, "a;г;01;;;;;0\na;г;02;;;;0\na;г;03\n", {"строка 2: полей 7 вместо 8 (всего таких строк 2)"}},
-      {kAltnames, "01;02;5\n01;03;5", {"последняя строка не заканчивается переводом строки"}},
-      {kAltnames, "01;02;\"5\n", {"файл обрывается внутри поля в кавычках"}},
+      {kKladr, "a;г;01;;;;;0\na;г;02;;;;0\na;г;03\n", {"строка 2: полей 7 вместо 8 (всего таких строк 2)"}, 3},
+      {kAltnames, "01;02;5\n01;03;5", {"последняя строка не заканчивается переводом строки"}, 1},
+      {kAltnames, "01;02;\"5\n", {"файл обрывается внутри поля в кавычках"}, 0},
+      // Hostile files: nothing past the bounds is kept.
+      {kAltnames, "01;02;5\n" + std::string(kMaxRecordLineBytes + 1, 'x') + "\n01;03;5\n",
+       {"строка 2: длиннее 65536 байт (всего таких строк 1)"}, 2},
+      {kKladr, "a;г;" + std::string(kMaxRecordKeyBytes + 1, '7') + ";;;;;0\na;г;01;;;;;0\n",
+       {"строка 1: код длиннее 64 байт (всего таких строк 1)"}, 1},
   };
   for (const Case& c : cases) {
     RecordKeyTable table(c.kind);
     table.Feed(c.bytes);
-    EXPECT_EQ(table.Finish(), c.problems) << c.bytes;
+    EXPECT_EQ(table.Finish(), c.problems) << c.bytes.substr(0, 80);
+    EXPECT_EQ(table.Records(), c.kept) << c.bytes.substr(0, 80);
   }
 }
 
