@@ -121,6 +121,7 @@ function WzkladrForgetChoice()
 		"wzkladr_update_socrbase", "wzkladr_update_deleted",
 		"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
 		"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
+		"wzkladr_import_started_action",
 		"wzkladr_import_update_time",
 	);
 	foreach ($keys as $key)
@@ -408,6 +409,7 @@ class Step2 extends CWizardStep
 		$progressKeys = array(
 			"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
 			"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
+			"wzkladr_import_started_action",
 		);
 		foreach ($progressKeys as $key)
 			unset($_SESSION[$key]);
@@ -736,6 +738,7 @@ class FinalStep extends CWizardStep
 			"wzkladr_progress_counter", "wzkladr_update_socrbase", "wzkladr_update_deleted",
 			"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
 			"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
+			"wzkladr_import_started_action",
 			"wzkladr_import_update_time",
 		);
 		foreach ($finishedKeys as $key)

@@ -78,7 +78,7 @@ runTests([{
       "the first line names the region being installed");
 
     // Every line exactly once, in the order of the regions, their files and the lists.
-    const updateTime = String(regionList.updateTime);
+    const updateTime = regionList.updateTime;
     const expected = [];
     for (const region of chosen) {
       expected.push(["StartUpdate", region.code]);

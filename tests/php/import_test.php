@@ -21,7 +21,7 @@ function ExpectedModuleCalls($site, $release, $actions, $socrbase, $deleted)
                 $calls[] = array("AddEntry", $code, $index, $site->Fields($fields));
             }
         }
-        $calls[] = array("FinishUpdate", $code, $site->Fields($release->RegionLine($code)), $release->updateTime);
+        $calls[] = array("FinishUpdate", $code, $site->Fields($release->RegionLine($code)), intval($release->updateTime));
     }
     if ($socrbase) {
         $calls[] = array("CleanSocrbase");
@@ -32,7 +32,7 @@ function ExpectedModuleCalls($site, $release, $actions, $socrbase, $deleted)
     if ($deleted) {
         $calls[] = array("StartUpdateDeletedRegions");
         foreach ($release->deletedRegions as $fields) {
-            $calls[] = array("AddDeletedRegionEntry", $site->Fields($fields), $release->updateTime);
+            $calls[] = array("AddDeletedRegionEntry", $site->Fields($fields), intval($release->updateTime));
         }
         $calls[] = array("FinishUpdateDeletedRegions");
     }
@@ -134,8 +134,8 @@ TestCase("ImportFeedsTheModuleEveryLineOnceInOrder", function () {
         foreach ($site->Module()["regions"] as $region) {
             $loaded[] = array($region["CODE"], $region["LAST_UPDATE"]);
         }
-        CheckEqual(array(array("0100000000000", "1300000000"), array("0500000000000", "1300000000"), array("5000000000000", "1300000000"),
-            array("7700000000000", "1300000000")), $loaded, "$label: regions of the module");
+        CheckEqual(array(array("0100000000000", 1300000000), array("0500000000000", 1300000000), array("5000000000000", 1300000000),
+            array("7700000000000", 1300000000)), $loaded, "$label: regions of the module");
     }
 });
 
@@ -253,7 +253,8 @@ TestCase("ImportRaisesOnlyATimeLimitShorterThanAPortion", function () {
     $cases = array(
         "no limit" => array("0", 20, "0"),
         "shorter than a portion" => array("5", 20, "25"),
-        "as long as a portion" => array("20", 20, "20"),
+        "as long as a portion" => array("20", 20, "25"),
+        "a margin of a quarter" => array("30", 40, "50"),
         "longer than a portion" => array("60", 20, "60"),
     );
     $kinds = SiteKinds();
@@ -267,6 +268,131 @@ TestCase("ImportRaisesOnlyATimeLimitShorterThanAPortion", function () {
         $site->Script("import", array("STEP" => 2, "lang" => "en", "STEP_LENGTH" => $stepLength), array("max_execution_time" => $limit));
         CheckEqual(array($expected), array_unique($site->Records("time_limits")), "time limit of the portion");
     });
+});
+
+TestCase("ImportShortensAPortionWhereTheTimeLimitCannotBeRaised", function () {
+    // A host that has disabled set_time_limit: PHP's limit, step length => records
+    // of a file of three lines, at 1.1 s each, that the first portion takes.
+    $cases = array(
+        "no limit" => array("0", 20, 3),
+        "a limit of 6 s for portions of 20 s" => array("6", 20, 1),
+    );
+    $kinds = SiteKinds();
+    ForEachCase($cases, function ($case) use ($kinds) {
+        list($limit, $stepLength, $records) = $case;
+        $site = NewSite($kinds["UTF-8, en"]);
+        OpenStep2($site);
+        ChooseActions($site, array("upd_reg_77" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+        RunChain($site, $site->Press("next"));
+        $site->Script("import", array("STEP" => 1, "lang" => "en", "STEP_LENGTH" => $stepLength));
+        $site->Configure(array("add_entry_delay_ms" => 1100));
+        $site->ForgetModuleCalls();
+        $site->Script("import", array("STEP" => 2, "lang" => "en", "STEP_LENGTH" => $stepLength),
+            array("max_execution_time" => $limit, "disable_functions" => "set_time_limit"));
+        $added = array_filter($site->ModuleCalls(), function ($call) {
+            return $call[0] == "AddEntry";
+        });
+        CheckEqual($records, count($added), "records taken by the first portion");
+    });
+});
+
+TestCase("ImportStopsAtAMissingPreparedFileAndGoesOnWhenItIsBack", function () {
+    // The file removed between preparation and processing. Either way region 50 is
+    // not begun without it, and every record reaches the module once in the end.
+    $cases = array(
+        "the region's first file" => "region_50_kladr.csv",
+        "a later file of the region" => "region_50_altnames.csv",
+    );
+    $kinds = SiteKinds();
+    ForEachCase($cases, function ($name) use ($kinds) {
+        $release = StandardRelease();
+        $site = NewSite($kinds["UTF-8, en"], $release);
+        OpenStep2($site);
+        ChooseActions($site, array("upd_reg_77" => "Y", "upd_reg_50" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+        CheckEqual("enabled", RunChain($site, $site->Press("next"))->end, "the preparation completes");
+        $page = $site->Press("next");
+        $file = $site->wizardFolder . "/upload/" . $name;
+        $bytes = file_get_contents($file);
+        unlink($file);
+        $site->ForgetModuleCalls();
+
+        $chain = RunChain($site, $page);
+        CheckEqual("error", $chain->end, "the processing stops with an error");
+        CheckEqual(2, $chain->errorStage, "at a portion");
+        $m = $site->Messages("en", "scripts/import.php");
+        CheckEqual("<br /><div style=\"color: red;\">" . $m["WZK_IMPORT_FILE_ERROR"] . " $name</div>", $chain->errorHtml, "the error names the file");
+        $calls = $site->ModuleCalls();
+        CheckEqual(ExpectedModuleCalls($site, $release, array(array("77", "update")), false, false), $calls, "77 done, 50 not begun");
+
+        file_put_contents($file, $bytes);
+        $retry = RunChain($site, $page, 2, $chain->Last()->progress);
+        CheckEqual("enabled", $retry->end, "after try again the processing completes");
+        CheckEqual(ExpectedModuleCalls($site, $release, array(array("77", "update"), array("50", "update")), false, false),
+            $site->ModuleCalls(), "every record once");
+    });
+});
+
+TestCase("ImportResumesExactlyAfterTheModuleFails", function () {
+    // The module fails on record N of a file of 77 (kladr: 3 records, street: 5),
+    // by an exception or a PHP error; try again goes on with record N, and the
+    // region is begun once.
+    $cases = array(
+        "exception on the region's first record" => array(0, 1, "exception"),
+        "exception on the first record of a file" => array(1, 1, "exception"),
+        "exception on the third record" => array(1, 3, "exception"),
+        "exception on the last record" => array(1, 5, "exception"),
+        "PHP error on the third record" => array(1, 3, "error"),
+    );
+    $kinds = SiteKinds();
+    ForEachCase($cases, function ($case) use ($kinds) {
+        list($fileIndex, $failAt, $kind) = $case;
+        $release = StandardRelease();
+        $site = NewSite($kinds["windows-1251, ru"], $release);
+        OpenStep2($site);
+        ChooseActions($site, array("upd_reg_77" => "Y", "upd_reg_05" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+        RunChain($site, $site->Press("next"));
+        $page = $site->Press("next");
+        $site->ForgetModuleCalls();
+        $site->Configure(array("add_entry_failure" => "77:$fileIndex:$failAt", "add_entry_failure_kind" => $kind));
+        $site->allowPhpErrors = ($kind == "error");
+
+        $chain = RunChain($site, $page);
+        CheckEqual("error", $chain->end, "the failure is shown on the page");
+        CheckEqual(2, $chain->errorStage, "at a portion");
+        $m = $site->Messages("ru-windows-1251", "scripts/import.php");
+        CheckContains($chain->errorHtml, $m["WZK_IMPORT_ERROR"] . " the module stand-in fails on record $failAt", "with the module's message");
+        CheckEqual($failAt - 1, $site->Session()["wzkladr_import_pos"] > 0 ? substr_count(
+            substr(file_get_contents($site->wizardFolder . "/upload/" . RegionFileName("77", $fileIndex)), 0, $site->Session()["wzkladr_import_pos"]), "\n") : 0,
+            "the saved position is after the records taken");
+
+        $site->allowPhpErrors = false;
+        $retry = RunChain($site, $page, 2, $chain->Last()->progress);
+        CheckEqual("enabled", $retry->end, "after try again the processing completes");
+        CheckEqual(ExpectedModuleCalls($site, $release, array(array("77", "update"), array("05", "update")), false, false),
+            $site->ModuleCalls(), "every record reaches the module once");
+    });
+});
+
+TestCase("ImportGivesTheModuleTheUpdateTimeAsANumber", function () {
+    // Line 1 of the working copy changed after step 1: SQL-like text never reaches the module.
+    $kinds = SiteKinds();
+    $release = StandardRelease();
+    $site = SiteWithOutdatedModule($kinds["UTF-8, en"], $release);
+    OpenStep2($site);
+    ChooseActions($site, array("upd_reg_05" => "Y", "upd_socrbase" => null));
+    $file = $site->wizardFolder . "/upload/regions.csv";
+    file_put_contents($file, preg_replace('/^[0-9]+\n/', "1300000000' OR '1'='1\n", file_get_contents($file)));
+    $site->ForgetModuleCalls();
+    RunToFinalPage($site);
+    $times = array();
+    foreach ($site->ModuleCalls() as $call) {
+        if ($call[0] == "FinishUpdate") {
+            $times[] = $call[3];
+        } elseif ($call[0] == "AddDeletedRegionEntry") {
+            $times[] = $call[2];
+        }
+    }
+    CheckEqual(array(0, 0, 0), $times, "the module gets a number, never the text");
 });
 
 TestCase("ImportRefusesARegionCodeThatIsNotTwoDigits", function () {
@@ -288,19 +414,21 @@ TestCase("ImportRefusesARegionCodeThatIsNotTwoDigits", function () {
                 WriteBytes($site->wizardFolder . "/" . $path, "a;b\n");
             }
         }
-        $site->SetSession(array(
-            "wzkladr_actions" => array(array("code" => $code, "name" => "x", "action" => "update", "data" => array())),
-            "wzkladr_file_list" => array(array("code" => $code, "name" => "x")),
-            "wzkladr_sizes" => array($code => array(4, 4, 0, 0)),
-            "wzkladr_progress_counter" => 2,
-        ));
-        $response = $site->Script("import", array("STEP" => 2, "lang" => "en", "STEP_LENGTH" => 20));
-        CheckEqual(array(), ScriptCalls($response), "the chain stops");
-        CheckContains($response, "color: red", "a red message");
-        CheckEqual(array(), $site->ModuleCalls(), "the module is not called");
-        CheckEqual(0, $site->Session()["wzkladr_import_action_index"], "no progress");
-        foreach ($paths as $path) {
-            Check(file_exists($site->wizardFolder . "/" . $path), "$path is left as it is");
+        foreach (array("update", "delete") as $kind) {
+            $site->SetSession(array(
+                "wzkladr_actions" => array(array("code" => $code, "name" => "x", "action" => $kind, "data" => array())),
+                "wzkladr_file_list" => array(array("code" => $code, "name" => "x")),
+                "wzkladr_sizes" => array($code => array(4, 4, 0, 0)),
+                "wzkladr_progress_counter" => 2,
+            ));
+            $response = $site->Script("import", array("STEP" => 2, "lang" => "en", "STEP_LENGTH" => 20));
+            CheckEqual(array("ImportError"), array_column(ScriptCalls($response), "name"), "$kind: the chain stops with an error");
+            CheckContains($response, "color: red", "$kind: a red message");
+            CheckEqual(array(), $site->ModuleCalls(), "$kind: the module is not called");
+            CheckEqual(0, $site->Session()["wzkladr_import_action_index"], "$kind: no progress");
+            foreach ($paths as $path) {
+                Check(file_exists($site->wizardFolder . "/" . $path), "$kind: $path is left as it is");
+            }
         }
     });
 });

@@ -223,4 +223,61 @@ TestCase("PreparationEscapesRegionNamesInItsScript", function () {
     CheckContains($chain->steps[0]->calls[0]["args"][1]["MESSAGE"], $site->Text("Москва'</script><b>\"\\ г ("), "the name arrives unchanged");
 });
 
+TestCase("PreparationFailsLoudlyAndGoesOnWhenTheCauseIsGone", function () {
+    // What goes wrong with a file of region 50 => the file named, how it is put right
+    $cases = array(
+        "a conversion that fails" => array("region_50_kladr.csv", function ($site) {
+            $site->Configure(array("convert_charset" => "fails"));
+        }, function ($site) {
+            $site->Configure(array("convert_charset" => "works"));
+        }),
+        "a conversion that gives nothing" => array("region_50_kladr.csv", function ($site) {
+            $site->Configure(array("convert_charset" => "gives nothing"));
+        }, function ($site) {
+            $site->Configure(array("convert_charset" => "works"));
+        }),
+        "a file cut short" => array("region_50_street.csv", function ($site) {
+            $file = $site->wizardFolder . "/source/region_50_street.csv";
+            $site->kept = file_get_contents($file);
+            file_put_contents($file, substr($site->kept, 0, -3));
+        }, function ($site) {
+            file_put_contents($site->wizardFolder . "/source/region_50_street.csv", $site->kept);
+        }),
+        "a file longer than stated" => array("region_50_altnames.csv", function ($site) {
+            $file = $site->wizardFolder . "/source/region_50_altnames.csv";
+            $site->kept = file_get_contents($file);
+            file_put_contents($file, $site->kept . "5000000000999;5000000000998;3\n");
+        }, function ($site) {
+            file_put_contents($site->wizardFolder . "/source/region_50_altnames.csv", $site->kept);
+        }),
+    );
+    $kinds = SiteKinds();
+    ForEachCase($cases, function ($case) use ($kinds) {
+        list($name, $break, $mend) = $case;
+        $release = StandardRelease();
+        $site = NewSite($kinds["UTF-8, en"], $release);
+        $m = $site->Messages("en", "scripts/loader.php");
+        $page = OpenPreparation($site, array("upd_reg_50" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+        $break($site);
+
+        $chain = RunChain($site, $page);
+        CheckEqual("error", $chain->end, "the chain stops with an error");
+        CheckEqual(1, $chain->errorStage, "at stage 1");
+        CheckEqual("<br /><div style=\"color: red;\">" . $m["WZK_LOADER_PREPARE_ERROR"] . " $name</div>", $chain->errorHtml, "the error names the file");
+        Check(!file_exists($site->wizardFolder . "/upload/$name"), "no copy of the file is left for processing");
+        CheckEqual(array(), glob($site->wizardFolder . "/upload/*.part"), "no part of a copy is left");
+
+        $mend($site);
+        $retry = RunChain($site, $page, 1, $chain->Last()->progress);
+        CheckEqual("enabled", $retry->end, "after try again the preparation completes");
+        $prepared = array();
+        foreach (PreparedFiles($release, array("50"), false) as $file) {
+            $prepared[] = $file[2];
+        }
+        $prepared[] = "regions.csv";
+        sort($prepared);
+        CheckEqual($prepared, TreeFiles($site->wizardFolder . "/upload"), "every file is prepared once the cause is gone");
+    });
+});
+
 RunTests();

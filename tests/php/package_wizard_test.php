@@ -65,7 +65,7 @@ TestCase("ThePackagesWizardLoadsEveryLineOfItsDataFiles", function () {
         $site = PackageSite($kinds[$label]);
         Check(!is_file($site->wizardFolder . "/upload/regions.csv"), "$label: the package's upload folder is empty");
         $regionList = PackageLines($site, "regions.csv");
-        $updateTime = $regionList[0][0];
+        $updateTime = intval($regionList[0][0]);
         $regions = array_slice($regionList, 4);
         Check(count($regions) > 0, "$label: the package has regions");
 

@@ -44,8 +44,9 @@ if (!isset($_SERVER["REQUEST_METHOD"]) || $_SERVER["REQUEST_METHOD"] !== "POST" 
 	die();
 }
 WzkladrCatchFatalErrors($step);
+$stepLength = WzkladrPortionLength($stepLength);
 
-foreach (array("wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress") as $key)
+foreach (array("wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress", "wzkladr_import_started_action") as $key)
 	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;
 
 $uploadFolder = $_SERVER["DOCUMENT_ROOT"].$path."/upload/";
@@ -149,14 +150,19 @@ function WzkladrReadUpdateTime($uploadFolder)
 	if (!is_file($uploadFolder."regions.csv"))
 		return;
 	$csv = WzkladrOpenCsv($uploadFolder."regions.csv");
-	$fields = $csv->Fetch();
-	if (is_array($fields) && isset($fields[0]))
-		$_SESSION["wzkladr_import_update_time"] = $fields[0];
+	WzkladrSetUpdateTime($csv->Fetch());
+}
+
+// Only a time of digits is kept, as an integer: it goes to the module.
+function WzkladrSetUpdateTime($fields)
+{
+	if (is_array($fields) && isset($fields[0]) && preg_match("/^[0-9]+\$/D", $fields[0]))
+		$_SESSION["wzkladr_import_update_time"] = intval($fields[0]);
 }
 
 function WzkladrUpdateTime()
 {
-	return isset($_SESSION["wzkladr_import_update_time"]) ? $_SESSION["wzkladr_import_update_time"] : 0;
+	return isset($_SESSION["wzkladr_import_update_time"]) ? intval($_SESSION["wzkladr_import_update_time"]) : 0;
 }
 
 // Progress of the action that the next request works on; $partPercent is the
@@ -174,7 +180,9 @@ function WzkladrProgress($action, $fileIndex, $partPercent)
 	{
 		$code = strval($action["code"]);
 		$fileCount = isset($_SESSION["wzkladr_filecounter"][$code]) ? intval($_SESSION["wzkladr_filecounter"][$code]) : 2;
-		$message2 = GetMessage("WZK_IMPORT_ACTION")." ".WzkladrFileNumber(WzkladrFileSizes($code), $fileIndex)." ".GetMessage("WZK_IMPORT_FROM")." ".$fileCount;
+		// Past the last file only the region's finish is left.
+		$fileNumber = ($fileIndex > 3) ? $fileCount : WzkladrFileNumber(WzkladrFileSizes($code), $fileIndex);
+		$message2 = GetMessage("WZK_IMPORT_ACTION")." ".$fileNumber." ".GetMessage("WZK_IMPORT_FROM")." ".$fileCount;
 		if ($partPercent !== false)
 			$message2 .= " (".$partPercent."%)";
 	}
@@ -190,6 +198,121 @@ function WzkladrStartActions($actions)
 	$index = min($_SESSION["wzkladr_import_action_index"], count($actions) - 1);
 	return WzkladrScript("jsPB.Init('progress'); Import(2, "
 		.WzkladrProgress($actions[$index], $_SESSION["wzkladr_import_file_index"], false).");");
+}
+
+function WzkladrIsRegionCode($code)
+{
+	return preg_match("/^[0-9]{2}\$/D", strval($code)) === 1;
+}
+
+// One portion of an update action: the records of the current file from the
+// saved position on, until the file ends or the portion's time is up. The saved
+// position moves on with every record the module has taken, so when the module
+// fails part-way the next request goes on with the first record it has not
+// taken. The progress lives in the session from the moment it is made. Returns
+// the share of the file done when the portion ends inside the file, false when
+// the file (or the region) is done, or the name of a prepared file that is missing.
+function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
+{
+	$code = strval($action["code"]);
+	$fileIndex = $_SESSION["wzkladr_import_file_index"];
+	if ($fileIndex <= 3)
+	{
+		$name = WzkladrRegionFileName($code, $fileIndex);
+		if ($name === false || !is_file($uploadFolder.$name))
+			return strval($name);
+
+		$resumedPosition = $_SESSION["wzkladr_import_pos"];
+		// A region is begun once, also when the module failed on its first record.
+		$actionIndex = $_SESSION["wzkladr_import_action_index"];
+		if ($resumedPosition <= 0 && $fileIndex == 0 && $_SESSION["wzkladr_import_started_action"] != $actionIndex + 1)
+		{
+			// A region is begun only with all its prepared files at hand.
+			$sizes = WzkladrFileSizes($code);
+			for ($i = 1; $i <= 3; $i++)
+			{
+				$other = WzkladrRegionFileName($code, $i);
+				if (($i < 2 || $sizes[$i] > 0) && !is_file($uploadFolder.$other))
+					return $other;
+			}
+			SKladrUpdate::StartUpdate($code);
+			$_SESSION["wzkladr_import_started_action"] = $actionIndex + 1;
+		}
+
+		$csv = WzkladrOpenCsv($uploadFolder.$name);
+		if ($resumedPosition > 0)
+			$csv->SetPos($resumedPosition);
+		$fileDone = false;
+		while (true)
+		{
+			$fields = $csv->Fetch();
+			if ($fields === false)
+			{
+				$fileDone = true;
+				break;
+			}
+			SKladrUpdate::AddEntry($code, $fileIndex, $fields);
+			$_SESSION["wzkladr_import_pos"] = $csv->GetPos();
+			if (microtime(true) >= $endTime)
+				break;
+		}
+		WzkladrWriteLog($action, $resumedPosition, $fileIndex);
+		if (!$fileDone)
+		{
+			$fileLength = $csv->iFileLength;
+			return ($fileLength > 0) ? round($_SESSION["wzkladr_import_pos"] / $fileLength * 100) : 100;
+		}
+
+		@unlink($uploadFolder.$name);
+		$sizes = WzkladrFileSizes($code);
+		$fileIndex++;
+		if ($fileIndex == 2 && $sizes[2] <= 0)
+			$fileIndex++;
+		if ($fileIndex == 3 && $sizes[3] <= 0)
+			$fileIndex++;
+		$_SESSION["wzkladr_import_pos"] = 0;
+		$_SESSION["wzkladr_import_file_index"] = $fileIndex;
+		$_SESSION["wzkladr_import_progress"]++;
+	}
+
+	// Every file taken: the region is finished now if the portion has time left,
+	// else by the next request (as it is again when FinishUpdate fails).
+	if ($fileIndex > 3 && microtime(true) < $endTime)
+	{
+		SKladrUpdate::FinishUpdate($code, isset($action["data"]) ? $action["data"] : array(), WzkladrUpdateTime());
+		$_SESSION["wzkladr_import_file_index"] = 0;
+		$_SESSION["wzkladr_import_action_index"]++;
+	}
+	return false;
+}
+
+function WzkladrDeletePortion($action)
+{
+	SKladrUpdate::DeleteRegion(strval($action["code"]));
+	$_SESSION["wzkladr_import_action_index"]++;
+	$_SESSION["wzkladr_import_progress"]++;
+}
+
+// How long a portion works on records: the step length asked for, at least 1
+// second. Where PHP limits a request's run time, the limit is raised to the step
+// length and a margin for the module's calls around the records (StartUpdate,
+// FinishUpdate, DeleteRegion, the lists) and the page's end; where it cannot be
+// raised, the portion is shortened to leave that margin below it.
+function WzkladrPortionLength($stepLength)
+{
+	$stepLength = max(1, intval($stepLength));
+	$margin = max(5, intval(ceil($stepLength / 4)));
+	$limit = intval(ini_get("max_execution_time"));
+	if ($limit > 0 && $limit < $stepLength + $margin)
+	{
+		// A host may have disabled set_time_limit, which PHP then does not know at all.
+		if (function_exists("set_time_limit"))
+			@set_time_limit($stepLength + $margin);
+		$limit = intval(ini_get("max_execution_time"));
+		if ($limit > 0 && $limit < $stepLength + $margin)
+			$stepLength = max(1, $limit - max(5, intval(ceil($limit / 4))));
+	}
+	return $stepLength;
 }
 
 function WzkladrWriteLog($action, $resumedPosition, $fileIndex)
@@ -233,7 +356,7 @@ switch ($step)
 			for ($lineNumber = 1; $fields = $csv->Fetch(); $lineNumber++)
 			{
 				if ($lineNumber == 1)
-					$_SESSION["wzkladr_import_update_time"] = isset($fields[0]) ? $fields[0] : 0;
+					WzkladrSetUpdateTime($fields);
 				elseif ($lineNumber > 4 && isset($fields[0]))
 					$regionLines[strval($fields[0])] = $fields;
 			}
@@ -249,12 +372,7 @@ switch ($step)
 		break;
 
 	case 2:
-		// A limit of 0 means none; only a limit shorter than a portion is raised.
-		$maxExecutionTime = intval(ini_get("max_execution_time"));
-		if ($maxExecutionTime > 0 && $maxExecutionTime < $stepLength)
-			@set_time_limit($stepLength + 5);
 		$endTime = microtime(true) + $stepLength;
-
 		$actionIndex = $_SESSION["wzkladr_import_action_index"];
 		$fileIndex = $_SESSION["wzkladr_import_file_index"];
 		$partPercent = false;
@@ -262,63 +380,32 @@ switch ($step)
 		{
 			$action = $actions[$actionIndex];
 			$code = strval($action["code"]);
-			if ($action["action"] == "update")
+			// Nothing but a two-digit code reaches a file path or the module.
+			if (!WzkladrIsRegionCode($code))
 			{
-				$name = WzkladrRegionFileName($code, $fileIndex);
-				if ($name === false)
-				{
-					echo "<br /><div style=\"color: red;\">".WzkladrEscape($code)."</div>";
-					break;
-				}
-
-				$resumedPosition = $_SESSION["wzkladr_import_pos"];
-				if ($resumedPosition > 0)
-					$_SESSION["wzkladr_import_pos"] = 0;
-				elseif ($fileIndex == 0)
-					SKladrUpdate::StartUpdate($code);
-
-				$csv = WzkladrOpenCsv($uploadFolder.$name);
-				if ($resumedPosition > 0)
-					$csv->SetPos($resumedPosition);
-				while ($fields = $csv->Fetch())
-				{
-					SKladrUpdate::AddEntry($code, $fileIndex, $fields);
-					if (microtime(true) >= $endTime)
-					{
-						$_SESSION["wzkladr_import_pos"] = $csv->GetPos();
-						$fileLength = $csv->iFileLength;
-						$partPercent = ($fileLength > 0) ? round($_SESSION["wzkladr_import_pos"] / $fileLength * 100) : 100;
-						break;
-					}
-				}
-				WzkladrWriteLog($action, $resumedPosition, $fileIndex);
-
-				if ($_SESSION["wzkladr_import_pos"] <= 0)
-				{
-					@unlink($uploadFolder.$name);
-					$sizes = WzkladrFileSizes($code);
-					$fileIndex++;
-					$_SESSION["wzkladr_import_progress"]++;
-					if ($fileIndex == 2 && $sizes[2] <= 0)
-						$fileIndex++;
-					if ($fileIndex == 3 && $sizes[3] <= 0)
-						$fileIndex++;
-					if ($fileIndex > 3)
-					{
-						$fileIndex = 0;
-						SKladrUpdate::FinishUpdate($code, isset($action["data"]) ? $action["data"] : array(), WzkladrUpdateTime());
-						$actionIndex++;
-					}
-				}
+				echo WzkladrImportError(2, GetMessage("WZK_IMPORT_ERROR")." ".WzkladrEscape($code));
+				break;
 			}
-			else
+			try
 			{
-				SKladrUpdate::DeleteRegion($code);
-				$actionIndex++;
-				$_SESSION["wzkladr_import_progress"]++;
+				if ($action["action"] == "update")
+					$partPercent = WzkladrUpdatePortion($action, $uploadFolder, $endTime);
+				else
+					WzkladrDeletePortion($action);
 			}
-			$_SESSION["wzkladr_import_action_index"] = $actionIndex;
-			$_SESSION["wzkladr_import_file_index"] = $fileIndex;
+			catch (Throwable $exception)
+			{
+				// What the module has taken stays taken: the page's try again goes on from there.
+				echo WzkladrImportError(2, GetMessage("WZK_IMPORT_ERROR")." ".WzkladrEscape($exception->getMessage()));
+				break;
+			}
+			if (is_string($partPercent))
+			{
+				echo WzkladrImportError(2, GetMessage("WZK_IMPORT_FILE_ERROR")." ".WzkladrEscape($partPercent));
+				break;
+			}
+			$actionIndex = $_SESSION["wzkladr_import_action_index"];
+			$fileIndex = $_SESSION["wzkladr_import_file_index"];
 		}
 
 		if ($actionIndex >= count($actions))

@@ -4,7 +4,9 @@
 require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/prolog_before.php");
 require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/classes/general/wizard.php");
 define("STOP_STATISTICS", true);
-@set_time_limit(600);
+// A host may have disabled set_time_limit, which PHP then does not know at all.
+if (function_exists("set_time_limit"))
+	@set_time_limit(600);
 
 $lang = isset($_REQUEST["lang"]) ? $_REQUEST["lang"] : "";
 if (!is_string($lang) || !preg_match("/^[A-Za-z0-9_]{2}\$/D", $lang))
@@ -93,19 +95,37 @@ function WzkladrFileSizes($code)
 	return $result;
 }
 
-// Copies a file of "source" to "upload" in the site's charset. A missing file
-// fails; an empty one (a region without streets) gives an empty copy.
-function WzkladrPrepareFile($name)
+// Copies a file of "source" to "upload" in the site's charset. Returns "" when
+// done, else the key of the error message: a missing file fails; so does a file
+// whose size differs from what the region list states for it ($statedSize, null
+// for the two lists), a conversion that gives nothing, and a copy that cannot be
+// written whole. An empty file (a region without streets) gives an empty copy.
+function WzkladrPrepareFile($name, $statedSize = null)
 {
 	global $APPLICATION;
 
 	$sourceFile = dirname(__FILE__)."/../source/".$name;
+	$targetFile = dirname(__FILE__)."/../upload/".$name;
+	// A failed preparation leaves no copy that processing could take.
+	@unlink($targetFile);
 	$text = is_file($sourceFile) ? @file_get_contents($sourceFile) : false;
 	if ($text === false)
-		return false;
+		return "WZK_LOADER_FILE_ERROR";
+	if ($statedSize !== null && strlen($text) != $statedSize)
+		return "WZK_LOADER_PREPARE_ERROR";
 	if (strlen($text) > 0)
+	{
 		$text = $APPLICATION->ConvertCharset($text, "windows-1251", LANG_CHARSET);
-	return @file_put_contents(dirname(__FILE__)."/../upload/".$name, $text) !== false;
+		if (!is_string($text) || strlen($text) == 0)
+			return "WZK_LOADER_PREPARE_ERROR";
+	}
+	// Written under another name first, so that a copy cut short is never taken for a prepared one.
+	if (@file_put_contents($targetFile.".part", $text) !== strlen($text) || !@rename($targetFile.".part", $targetFile))
+	{
+		@unlink($targetFile.".part");
+		return "WZK_LOADER_PREPARE_ERROR";
+	}
+	return "";
 }
 
 function WzkladrErrorHtml($text)
@@ -199,13 +219,14 @@ switch ($step)
 				echo WzkladrRunError(1, "region_".$code);
 				break;
 			}
-			if (!WzkladrPrepareFile($name))
+			$sizes = WzkladrFileSizes($code);
+			$error = WzkladrPrepareFile($name, $sizes[$fileIndex]);
+			if ($error != "")
 			{
-				echo WzkladrRunError(1, $name);
+				echo WzkladrRunError(1, $name, $error);
 				break;
 			}
 
-			$sizes = WzkladrFileSizes($code);
 			$_SESSION["wzkladr_loader_loaded_size"] += $sizes[$fileIndex];
 			$fileIndex++;
 			if ($fileIndex == 2 && $sizes[2] <= 0)
@@ -228,8 +249,9 @@ switch ($step)
 		break;
 
 	case 2:
-		if (!WzkladrPrepareFile("socrbase.csv"))
-			echo WzkladrRunError(2, "socrbase.csv");
+		$error = WzkladrPrepareFile("socrbase.csv");
+		if ($error != "")
+			echo WzkladrRunError(2, "socrbase.csv", $error);
 		elseif ($updateDeleted)
 			echo GetMessage("WZK_LOADER_DONE")."<br />".GetMessage("WZK_LOADER_LOADING_DELETED").WzkladrScript("Run(3);");
 		else
@@ -237,8 +259,9 @@ switch ($step)
 		break;
 
 	case 3:
-		if (!WzkladrPrepareFile("deleted_regions.csv"))
-			echo WzkladrRunError(3, "deleted_regions.csv");
+		$error = WzkladrPrepareFile("deleted_regions.csv");
+		if ($error != "")
+			echo WzkladrRunError(3, "deleted_regions.csv", $error);
 		else
 			echo GetMessage("WZK_LOADER_DONE").WzkladrScript("Run(4);");
 		break;

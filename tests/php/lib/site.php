@@ -16,6 +16,10 @@ class StandinSite
     public $wizardPath;
     public $identifier;
     public $charset;
+    // Bytes a test keeps between putting something wrong and putting it right.
+    public $kept = null;
+    // When set, a request may end with a PHP error (a test of how the scripts answer then).
+    public $allowPhpErrors = false;
     private $lastPage = null;
     private $sessionToken = null;
 
@@ -163,7 +167,7 @@ class StandinSite
         fclose($pipes[1]);
         fclose($pipes[2]);
         $status = proc_close($process);
-        if ($errors !== "" || $status != 0) {
+        if (($errors !== "" || $status != 0) && !$this->allowPhpErrors) {
             Fail("request $sitePath?" . http_build_query($get) . " ended with status $status:\n" . $errors . "\noutput: " . substr($output, 0, 2000));
         }
         $missing = $this->Records("missing_messages");

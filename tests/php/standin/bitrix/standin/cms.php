@@ -32,6 +32,13 @@ class CMain
         if (strcasecmp($from, $to) == 0) {
             return $text;
         }
+        $site = StandinSiteConfig();
+        if ($site["convert_charset"] == "fails") {
+            return false;
+        }
+        if ($site["convert_charset"] == "gives nothing") {
+            return "";
+        }
         return mb_convert_encoding($text, $to, $from);
     }
 

@@ -25,6 +25,14 @@ function StandinDefaultSiteConfig()
         "module_list_style" => "array",
         // Time that every SKladrUpdate::AddEntry takes, in milliseconds.
         "add_entry_delay_ms" => 0,
+        // What $APPLICATION->ConvertCharset does between two charsets: "works",
+        // "fails" (returns false) or "gives nothing" (returns "").
+        "convert_charset" => "works",
+        // The module fails on this AddEntry of a file, counted from 1 over all
+        // requests ("code:file index:N"), as an exception or a PHP error ("exception"
+        // or "error"); "" for never.
+        "add_entry_failure" => "",
+        "add_entry_failure_kind" => "exception",
     );
 }
 

@@ -24,6 +24,7 @@ class SKladrUpdate
 
     public static function AddEntry($code, $fileIndex, $fields)
     {
+        self::FailWhereConfigured($code, $fileIndex);
         StandinRecord("module_calls", array("AddEntry", $code, $fileIndex, $fields));
         // The time limit the import works under, for the tests of its portions.
         StandinRecord("time_limits", ini_get("max_execution_time"));
@@ -100,6 +101,30 @@ class SKladrUpdate
     {
         $store = StandinModuleStore();
         return $store["tables_size"];
+    }
+
+    // The configured failure of the module (site setting "add_entry_failure"): it
+    // happens once, on the N-th record of the file, before the record is taken.
+    private static function FailWhereConfigured($code, $fileIndex)
+    {
+        $site = StandinSiteConfig();
+        if ($site["add_entry_failure"] === "") {
+            return;
+        }
+        list($failCode, $failFile, $failAt) = explode(":", $site["add_entry_failure"]);
+        if ($failCode !== strval($code) || intval($failFile) !== intval($fileIndex)) {
+            return;
+        }
+        $seen = StandinReadValue("add_entry_count", 0) + 1;
+        StandinWriteValue("add_entry_count", $seen);
+        if ($seen != intval($failAt)) {
+            return;
+        }
+        if ($site["add_entry_failure_kind"] == "error") {
+            // Ends the request as a fatal PHP error does.
+            trigger_error("the module stand-in fails on record $seen", E_USER_ERROR);
+        }
+        throw new RuntimeException("the module stand-in fails on record $seen");
     }
 
     private static function WithoutRegion($regions, $code)
