@@ -1,8 +1,10 @@
 // The package data file under construction and the CSV dialect of its lines.
 #include "output/csv_file.h"
 
+#include <limits>
 #include <utility>
 
+#include "base/error.h"
 #include "output/cp1251.h"
 
 namespace kladr {
@@ -65,6 +67,10 @@ void DataFile::EndLine() {
 void DataFile::WriteText(std::string_view text) { AppendUtf8AsWindows1251(text, buffer_); }
 
 int32_t DataFile::Store() {
+  // regions.csv and the log give sizes as 32-bit numbers; a file that does not
+  // fit fails rather than going into the package with a wrapped size.
+  if (buffer_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+    throw KladrError(ErrorKind::kPackageWrite, "файл " + name_ + " больше 2 ГиБ: такой файл пакет содержать не может");
   sink_->StoreDataFile(name_, buffer_);
   return static_cast<int32_t>(buffer_.size());
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/error.h"
 #include "package/tar_layout.h"
 #include "package/tar_writer.h"
 
@@ -34,6 +35,12 @@ void PutTerminatedOctal(char* field, size_t width, uint64_t value) {
 }  // namespace
 
 std::string BuildTarHeader(const std::string& name, int64_t size, int64_t timeStamp, char typeFlag) {
+  // Eleven octal digits hold sizes below 8 GiB; a larger size must not wrap
+  // into a header that reads back as another size.
+  constexpr int64_t kSizeLimit = int64_t{1} << (3 * (kPlainWidth - 1));
+  if (size < 0 || size >= kSizeLimit)
+    throw KladrError(ErrorKind::kPackageWrite,
+                     "запись " + name + " размером " + std::to_string(size) + " байт не помещается в архив tar");
   std::string block(kBlockSize, '\0');
   char* h = block.data();
 

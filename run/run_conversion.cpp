@@ -1,6 +1,7 @@
 #include "run/run_conversion.h"
 
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <optional>
@@ -68,7 +69,14 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   const TablePaths tables = FindTablesInFolder(release.Folder()).paths;
   TestTablesOpen(tables);
 
-  // The moment must fit the 32-bit timestamp of regions.csv and of the log.
+  // The moment must be a real one and fit the 32-bit timestamp of regions.csv
+  // and of the log.
+  if (!IsRealMoment(request)) {
+    char text[192];
+    std::snprintf(text, sizeof text, "дата обновления указана неверно: %04d-%02d-%02d %02d:%02d:%02d", request.year,
+                  request.month, request.day, request.hour, request.minute, request.second);
+    throw KladrError(ErrorKind::kInput, text);
+  }
   const std::optional<UpdateMoment> moment = ComputeUpdateMoment(request);
   if (!moment) throw KladrError(ErrorKind::kInput, kMomentOutOfRange);
 

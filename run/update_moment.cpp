@@ -4,6 +4,15 @@
 
 namespace kladr {
 
+bool IsRealMoment(const RunRequest& input) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (input.year < 1 || input.year > 9999 || input.month < 1 || input.month > 12 || input.day < 1) return false;
+  const bool leap = (input.year % 4 == 0 && input.year % 100 != 0) || input.year % 400 == 0;
+  const int days = input.month == 2 && leap ? 29 : kDays[input.month - 1];
+  return input.day <= days && input.hour >= 0 && input.hour <= 23 && input.minute >= 0 && input.minute <= 59 &&
+         input.second >= 0 && input.second <= 59;
+}
+
 std::optional<UpdateMoment> ComputeUpdateMoment(const RunRequest& input) {
   DateTimeParts parts;
   parts.year = input.year;

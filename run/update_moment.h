@@ -17,7 +17,12 @@ struct UpdateMoment {
 inline constexpr int64_t kFirstTimestamp = -2147483648LL;  // 1901-12-13 20:45:52
 inline constexpr int64_t kLastTimestamp = 2147483647LL;    // 2038-01-19 03:14:07
 
-// Empty when the moment lies outside the range of the 32-bit timestamp.
+// Whether the request's moment is a real date and time (year 1 to 9999); a
+// library caller may pass anything.
+bool IsRealMoment(const RunRequest& input);
+
+// Empty when the moment lies outside the range of the 32-bit timestamp. The
+// moment must be real (IsRealMoment).
 std::optional<UpdateMoment> ComputeUpdateMoment(const RunRequest& input);
 
 }  // namespace kladr

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/error.h"
 #include "package/tar_writer.h"
 #include "tests/support/archive_reader.h"
 
@@ -56,6 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"LargestSize", "a.txt", 077777777777, 01000000000, '0', "77777777777 ",
                    " 1000000000 ", ""}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// A size the eleven digits cannot hold must not wrap into a header that
+// reads back as a smaller entry.
+TEST(TarHeader, ASizeBeyondTheFieldIsRefused) {
+  for (const int64_t size : {int64_t{0100000000000}, int64_t{1} << 40, int64_t{-1}}) {
+    EXPECT_THROW(BuildTarHeader("a.txt", size, 0, '0'), KladrError) << size;
+  }
+}
 
 TEST(TarHeader, FixedFieldsAreTheSameForEveryEntry) {
   for (const char type : {'0', '5'}) {

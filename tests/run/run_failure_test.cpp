@@ -149,6 +149,33 @@ TEST(RunStops, WhenTheMomentDoesNotFitTheTimestamp) {
   ExpectStoppedWithNothingLeft(sandbox);
 }
 
+// A library caller may pass any numbers: a moment that is no real date and
+// time is an input error, logged as one.
+TEST(RunStops, WhenTheMomentIsNoRealDateAndTime) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    const char* shown;
+  };
+  const Case cases[] = {{2010, 13, 17, 9, 5, 0, "2010-13-17 09:05:00"}, {2010, 0, 17, 9, 5, 0, "2010-00-17 09:05:00"},
+                        {2010, 4, 31, 9, 5, 0, "2010-04-31 09:05:00"},  {2011, 2, 29, 9, 5, 0, "2011-02-29 09:05:00"},
+                        {2010, 5, 17, 24, 0, 0, "2010-05-17 24:00:00"}, {2010, 5, 17, 9, -1, 0, "2010-05-17 09:-1:00"},
+                        {2010, 5, 17, 9, 5, 60, "2010-05-17 09:05:60"}, {-2147483647 - 1, 1, 1, 0, 0, 0,
+                                                                         "-2147483648-01-01 00:00:00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    RunSandbox sandbox;
+    sandbox.request.year = c.year;
+    sandbox.request.month = c.month;
+    sandbox.request.day = c.day;
+    sandbox.request.hour = c.hour;
+    sandbox.request.minute = c.minute;
+    sandbox.request.second = c.second;
+    sandbox.Run(ExampleRelease());
+    EXPECT_EQ(sandbox.observer.log, std::string("Ошибка: дата обновления указана неверно: ") + c.shown + "\r\n\r\n");
+    ExpectStoppedWithNothingLeft(sandbox);
+  }
+}
+
 const char* kQuestion =
     "Файл zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz уже существует в папке назначения. "
     "Перезаписать?";

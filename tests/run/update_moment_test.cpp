@@ -45,6 +45,17 @@ TEST(UpdateMoment, MomentsBeyondThe32BitTimestampAreRefused) {
   EXPECT_FALSE(ComputeUpdateMoment(Moment(1901, 12, 13, 20, 45, 51)).has_value());
 }
 
+TEST(UpdateMoment, OnlyRealDatesAndTimesAreMoments) {
+  for (const RunRequest& real : {Moment(2012, 2, 29, 0, 0, 0), Moment(2000, 2, 29, 23, 59, 59),
+                                 Moment(2010, 12, 31, 0, 0, 0), Moment(1, 1, 1, 0, 0, 0)})
+    EXPECT_TRUE(IsRealMoment(real)) << real.year << "-" << real.month << "-" << real.day;
+  for (const RunRequest& unreal : {Moment(1900, 2, 29, 0, 0, 0), Moment(2010, 13, 1, 0, 0, 0),
+                                   Moment(2010, 6, 31, 0, 0, 0), Moment(2010, 1, 0, 0, 0, 0),
+                                   Moment(2010, 1, 1, 0, 0, -1), Moment(0, 1, 1, 0, 0, 0),
+                                   Moment(10000, 1, 1, 0, 0, 0)})
+    EXPECT_FALSE(IsRealMoment(unreal)) << unreal.year << "-" << unreal.month << "-" << unreal.day;
+}
+
 TEST(UpdateMoment, PackageNameCarriesTheStamp) {
   const auto moment = ComputeUpdateMoment(Moment(2010, 5, 17, 9, 5, 0));
   ASSERT_TRUE(moment.has_value());
