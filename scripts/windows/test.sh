@@ -132,6 +132,27 @@ python3 "$repo/tools/make_release.py" --out "$fixture" --scale 0.0005 --seed 7 >
 compare_runs cyrillic "$fixture" "$(windows_path "$fixture")\\" \
   "$work/Пакеты Linux" "$work/Пакеты обновления" "$(windows_path "$work/Пакеты обновления")"
 
+step "source, destination and package paths of more than 260 characters"
+for exe in kladr-pack.exe kladr-pack-gui.exe; do
+  grep -q "<longPathAware[^>]*>true</longPathAware>" "$win_build/$exe" ||
+    fail "$exe carries no manifest that asks for long paths"
+done
+deep="$work"
+while ((${#deep} < 300)); do deep="$deep/a folder name long enough to pass the old limit"; done
+mkdir -p "$deep/source" "$deep/dest"
+cp "$repo"/samples/release/*.DBF "$deep/source/"
+status=0
+(cd "$work" && run_wine "$win_build/kladr-pack.exe" --source "$(windows_path "$deep/source")" \
+  --dest "$(windows_path "$deep/dest")" --moment "$moment") >"$work/long.out" 2>&1 || status=$?
+if [[ $status != 0 || ! -f $deep/dest/$package ]]; then
+  tail -5 "$work/long.out"
+  fail "a conversion between folders of ${#deep}+ characters ended with $status"
+else
+  (cd "$work" && run_wine "$win_build/kladr-pack.exe" --verify "$(windows_path "$deep/dest/$package")") \
+    >"$work/long-verify.out" 2>&1 || fail "--verify of a package at a long path: $(head -3 "$work/long-verify.out")"
+  echo "paths of $(( ${#deep} + 1 + ${#package} + 5 )) characters: converted and verified"
+fi
+
 step "the user's regional formats in the log and the wizard; the execution time stays a duration"
 set_user_formats "dd.MM.yyyy" "h.mm.ss tt"
 mkdir -p "$work/formats"
