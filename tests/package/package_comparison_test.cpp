@@ -1,0 +1,78 @@
+// ComparePackages in the program itself (so the thread sanitizer sees both
+// reading threads): packages whose regions come in a different order, or in
+// one package only, are matched all the same; an unreadable one is named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/error.h"
+#include "package/package_comparison.h"
+#include "tests/support/example_release.h"
+#include "tests/support/run_sandbox.h"
+
+namespace kladr {
+namespace {
+
+using test::RunSandbox;
+
+const RegionComparison* Find(const PackageComparison& c, const std::string& code) {
+  for (const RegionComparison& r : c.regions)
+    if (r.code == code) return &r;
+  return nullptr;
+}
+
+TEST(ComparePackages, MatchesRegionsWhateverTheirOrderInEitherPackage) {
+  RunSandbox older, newer;
+  ASSERT_NE(older.Run(test::ExampleReleaseWithStreets(50)), RunOutcome::kStopped);
+  // Москва г becomes Яуза г and so moves behind Московская обл; ten streets go,
+  // five come; region 01 is new.
+  test::ReleaseFixture release = test::ExampleReleaseWithStreets(50);
+  release.kladr[0].name = "Яуза";
+  release.street.erase(release.street.begin() + 10, release.street.begin() + 20);
+  for (int i = 0; i < 5; ++i)
+    release.street.push_back({"Новая " + std::to_string(i), "ул", "77000000000090" + std::to_string(i) + "00", "", "",
+                              "", ""});
+  release.kladr.push_back(test::RegionRow("01", "Адыгея", "Респ"));
+  release.kladr.push_back({"Майкоп", "г", "0100000100000", "", "", "", "", "0"});
+  ASSERT_NE(newer.Run(release), RunOutcome::kStopped);
+
+  const PackageComparison c = ComparePackages(older.PackagePath(), newer.PackagePath());
+  EXPECT_EQ(c.oldMoment, c.newMoment);
+  ASSERT_EQ(c.regions.size(), 3u);
+  EXPECT_EQ(c.regions[0].code, "01");
+  const RegionComparison* moscow = Find(c, "77");
+  ASSERT_NE(moscow, nullptr);
+  EXPECT_EQ(moscow->oldName, "Москва г");
+  EXPECT_EQ(moscow->newName, "Яуза г");
+  const KindComparison& streets = moscow->kinds[1];
+  EXPECT_EQ(streets.oldRecords, 50u);
+  EXPECT_EQ(streets.newRecords, 45u);
+  EXPECT_EQ(streets.difference.added, 5u);
+  EXPECT_EQ(streets.difference.removed, 10u);
+  EXPECT_EQ(streets.difference.changed, 0u);
+  EXPECT_FALSE(Find(c, "50")->Changed());
+  const RegionComparison* added = Find(c, "01");
+  EXPECT_TRUE(added->inNewList && !added->inOldList);
+  EXPECT_EQ(added->kinds[0].difference.added, 1u);
+  EXPECT_TRUE(added->kinds[1].inNew);
+  EXPECT_FALSE(added->kinds[2].Held());
+}
+
+TEST(ComparePackages, AnUnreadablePackageIsNamedInEveryMessage) {
+  RunSandbox sandbox;
+  ASSERT_NE(sandbox.Run(test::ExampleRelease()), RunOutcome::kStopped);
+  const std::filesystem::path missing = sandbox.root / "missing.tar.gz";
+  for (const bool missingFirst : {true, false}) {
+    try {
+      missingFirst ? ComparePackages(missing, sandbox.PackagePath()) : ComparePackages(sandbox.PackagePath(), missing);
+      ADD_FAILURE() << "no error";
+    } catch (const KladrError& e) {
+      ASSERT_EQ(e.messages().size(), 1u);
+      EXPECT_EQ(e.messages()[0], missing.string() + ": файл не найден");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kladr
