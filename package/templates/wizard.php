@@ -209,7 +209,7 @@ class Step1 extends CWizardStep
 		if ($damagedLine > 0)
 		{
 			@unlink($uploadFile);
-			$this->SetError(GetMessage("WZK_STEP1_ERROR5", array("#LINE#" => $damagedLine)), "error5");
+			$this->SetError(GetMessage("WZK_STEP1_ERROR5")." ".$damagedLine.".", "error5");
 			return;
 		}
 

@@ -91,7 +91,7 @@ TestCase("DamagedRegionListsStopAtStep1AndDeleteNothing", function () {
         CheckEqual(array($code), $site->ErrorCodes($page), "error code");
         if ($line > 0) {
             $text = $site->Messages("en", "wizard.php")["WZK_STEP1_ERROR5"];
-            CheckEqual(str_replace("#LINE#", strval($line), $text), $page["errors"][0][0], "the error names the line");
+            CheckEqual($text . " $line.", $page["errors"][0][0], "the error names the line");
         }
         Check(!file_exists($site->wizardFolder . "/upload/regions.csv"), "no working copy is left for step 2");
         CheckStep2OffersNothing($site, $label);
@@ -108,7 +108,7 @@ TestCase("TheRussianErrorNamesTheLineToo", function () {
     $site->StartWizard();
     $page = $site->Press("next");
     $text = $site->Messages("ru-windows-1251", "wizard.php")["WZK_STEP1_ERROR5"];
-    CheckEqual(str_replace("#LINE#", "5", $text), $page["errors"][0][0], "error text in the site's charset");
+    CheckEqual($text . " 5.", $page["errors"][0][0], "error text in the site's charset");
 });
 
 TestCase("AWorkingCopyGoneBeforeStep2IsShownAgainDeletesNothing", function () {

@@ -53,8 +53,7 @@ TestCase("PlaceholdersStandWhereTheProgramReplacesThem", function () {
         $bytes = TemplateBytes($name);
         CheckEqual($count, substr_count($bytes, "#KLADR_WIZARD_IDENTIFIER#"), "identifier placeholders");
         CheckEqual(0, substr_count($bytes, "#KLADR_DATE_OF_UPDATE_FORMATED#"), "date placeholders");
-        // A placeholder that GetMessage fills at run time ("#LINE#" => ...) is not the program's.
-        CheckEqual($count, preg_match_all('/#[A-Z_]+#(?!" =>)/', $bytes), "placeholders of any name");
+        CheckEqual($count, preg_match_all('/#[A-Z_]+#/', $bytes), "placeholders of any name");
     });
     foreach (array("scripts/loader.php", "scripts/import.php") as $name) {
         CheckContains(TemplateBytes($name), "new CWizard(\"#KLADR_WIZARD_IDENTIFIER#\");", "$name opens the wizard by its identifier");

@@ -7,7 +7,7 @@ $MESS ['WZK_STEP1_CONTENT'] = "Welcome to KLADR database load and update Wizard!
 $MESS ['WZK_STEP1_ERROR1'] = "Error: address classifier module not installed.";
 $MESS ['WZK_STEP1_ERROR2'] = "Error: cannot load regions list file.";
 $MESS ['WZK_STEP1_ERROR3'] = "Error: server not responding or wrong regions list file format.";
-$MESS ['WZK_STEP1_ERROR5'] = "Error: line #LINE# of the regions list file is missing or damaged.";
+$MESS ['WZK_STEP1_ERROR5'] = "Error: the regions list file is damaged or cut short at line";
 $MESS ['WZK_STEP1_ERROR_CONTENT'] = "Press \"Next\" for next try, or \"Cancel\" to exit from wizard.";
 
 $MESS ['WZK_STEP2_TITLE'] = "Select actions";
