@@ -51,8 +51,9 @@ void ConvertOnce(const std::string& source, const std::filesystem::path& dest, E
   QuietObserver observer;
   WizardPackage package;
   RunContext run(observer, package);
-  const TablePaths tables = TablePaths::InFolder(source);
-  TestTablesOpen(tables);
+  const FolderTables found = FindTablesInFolder(source);
+  TestTablesOpen(found, {source, false});
+  const TablePaths& tables = found.paths;
   RunRequest request;
   request.year = 2014;
   request.month = 1;

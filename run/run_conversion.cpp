@@ -31,16 +31,36 @@ namespace {
 constexpr const char* kMomentOutOfRange =
     "дата обновления должна лежать в пределах от 1901-12-13 20:45:52 до 2038-01-19 03:14:07 GMT";
 
+// What the log says after a folder that was not found: the path looked at,
+// absolute, and what lies there instead of a folder.
+std::string WherePathLeads(const std::string& text, std::string_view notAFolder) {
+  if (text.empty()) return "путь не указан";
+  std::string line = "путь: " + platform::AbsolutePathText(text);
+  if (platform::FileExists(platform::PathFromUtf8(text))) line += " - " + std::string(notAFolder);
+  return line;
+}
+
+// A single table handed over as the source: its name ends in ".DBF" in any case.
+bool NamesATable(const std::string& text) {
+  const std::filesystem::path extension = platform::PathFromUtf8(text).extension();
+  const std::string ext = platform::PathToUtf8(extension);
+  return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'd' && (ext[2] | 0x20) == 'b' &&
+         (ext[3] | 0x20) == 'f';
+}
+
 // The folder texts stay UTF-8: the platform layer opens files by their wide
 // names on Windows, and a narrow code page would lose Cyrillic folder names.
 void CheckFolders(const RunRequest& request) {
   std::vector<std::string> missing;
-  // The source is the release's folder or its archive.
-  if (!platform::DirectoryExists(platform::PathFromUtf8(request.sourceFolder)) &&
-      !ReleaseSource::IsArchive(request.sourceFolder))
-    missing.push_back("папка с исходными файлами не найдена");
+  // The source is the release's folder or its archive; a table alone is neither.
+  const std::string& source = request.sourceFolder;
+  const bool sourceIsFolder = platform::DirectoryExists(platform::PathFromUtf8(source));
+  if (!sourceIsFolder && (!ReleaseSource::IsArchive(source) || NamesATable(source))) {
+    missing.push_back("папка с исходными файлами не найдена\r\n" +
+                      WherePathLeads(source, "это таблица, а не папка: укажите папку с таблицами или архив выпуска"));
+  }
   if (!platform::DirectoryExists(platform::PathFromUtf8(request.destinationFolder)))
-    missing.push_back("папка назначения не найдена");
+    missing.push_back("папка назначения не найдена\r\n" + WherePathLeads(request.destinationFolder, "это файл, а не папка"));
   if (!missing.empty()) throw KladrError(ErrorKind::kInput, std::move(missing));
 }
 
@@ -66,8 +86,9 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   ReleaseSource release;
   release.Open(request.sourceFolder, UnpackProgressOn(run.observer));
   // The tables' names match in any case, as in an archive.
-  const TablePaths tables = FindTablesInFolder(release.Folder()).paths;
-  TestTablesOpen(tables);
+  const FolderTables found = FindTablesInFolder(release.Folder());
+  TestTablesOpen(found, {request.sourceFolder, release.Unpacked()});
+  const TablePaths& tables = found.paths;
 
   // The moment must be a real one and fit the 32-bit timestamp of regions.csv
   // and of the log.

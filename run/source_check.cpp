@@ -1,6 +1,7 @@
 #include "run/source_check.h"
 
 #include <limits>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,17 @@ int32_t& InitialCount(InitialCounts& counts, KladrTableId id) {
 
 }  // namespace
 
-void TestTablesOpen(const TablePaths& tables) {
+void TestTablesOpen(const FolderTables& found, const TableSource& source) {
+  const TablePaths& tables = found.paths;
   std::vector<std::string> failures;
+  std::array<bool, kKladrTableCount> missing{};
+  bool anyMissing = false;
   for (const KladrTableId id : kTableOrder) {
     const std::string fileName = TableFileName(id);
     if (!platform::FileExists(tables[id])) {
-      failures.push_back("не найден файл: " + fileName);
+      missing[static_cast<size_t>(id)] = anyMissing = true;
+      // An unreadable folder is said once, below, with the system's reason.
+      if (found.listError.empty()) failures.push_back("не найден файл: " + fileName);
       continue;
     }
     try {
@@ -42,6 +48,16 @@ void TestTablesOpen(const TablePaths& tables) {
           "невозможно открыть файл #FILE_NAME# - возможно, нет доступа к файлу или он имеет неправильный формат",
           "#FILE_NAME#", fileName));
     }
+  }
+  if (anyMissing && !found.listError.empty()) {
+    failures.push_back("папка с исходными файлами не читается: " + found.listError + "\r\nпуть: " +
+                       platform::AbsolutePathText(source.text));
+  } else if (anyMissing) {
+    std::string& last = failures.back();
+    last += (source.archive ? "\r\nтаблицы искали в архиве " : "\r\nтаблицы искали в папке ") +
+            platform::AbsolutePathText(source.text);
+    const std::string subfolder = source.archive ? std::string() : SubfolderHoldingTables(source.text, missing);
+    if (!subfolder.empty()) last += "\r\nтаблицы найдены в подпапке " + subfolder + ": укажите её";
   }
   if (!failures.empty()) throw KladrError(ErrorKind::kInput, std::move(failures));
 }

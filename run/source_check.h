@@ -2,15 +2,28 @@
 // exists, and the table check (record counts, required fields) after it.
 #pragma once
 
+#include <string>
+
+#include "kladr/folder_tables.h"
 #include "kladr/kladr_tables.h"
 #include "run/run_context.h"
 #include "run/run_counters.h"
 
 namespace kladr {
 
+// Where the run looked for the tables: the source as given (UTF-8), and
+// whether it is an archive whose tables were unpacked.
+struct TableSource {
+  std::string text;
+  bool archive = false;
+};
+
 // Tries to open every table. Throws KladrError (kInput) with one message per
-// table that is missing or cannot be opened.
-void TestTablesOpen(const TablePaths& tables);
+// table that is missing or cannot be opened; the last one goes on to say where
+// the tables were looked for and, when a subfolder holds them, which one. A
+// folder that cannot be read gives the system's reason instead of the missing
+// tables' lines.
+void TestTablesOpen(const FolderTables& tables, const TableSource& source);
 
 // Logs the record counts and proves that every required field exists; returns
 // the counts. Throws KladrError (kInput) when a table is empty or lacks a field.

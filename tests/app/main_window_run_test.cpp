@@ -206,8 +206,8 @@ TEST_F(WindowRun, MissingFoldersAreReportedInOrder) {
   window.OnLogMessage("left from the last run", false);
   ClickStart();
   EXPECT_EQ(window.LogText(),
-            "Ошибка: папка с исходными файлами не найдена\r\n\r\n"
-            "Ошибка: папка назначения не найдена\r\n\r\n");
+            "Ошибка: папка с исходными файлами не найдена\r\nпуть: " + source.path().string() + "/absent\r\n\r\n" +
+                "Ошибка: папка назначения не найдена\r\nпуть: " + dest.path().string() + "/absent\r\n\r\n");
   EXPECT_EQ(LogBackground(), QColor(255, 203, 191));
   EXPECT_EQ(EnabledStates(window), kIdle);
 }

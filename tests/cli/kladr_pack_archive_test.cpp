@@ -124,6 +124,7 @@ TEST_F(KladrPackArchive, ABrokenArchiveStopsTheRunWithItsOwnLine) {
   const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
   std::vector<ArchiveMember> tables = TableMembers(sample, "BASE/");
   const std::string zipError = "Ошибка: архив release.zip ";
+  const std::string archivePath = (root / "archive" / "release.zip").string();
 
   struct Case {
     const char* what;
@@ -177,7 +178,7 @@ TEST_F(KladrPackArchive, ABrokenArchiveStopsTheRunWithItsOwnLine) {
          four.erase(four.begin() + 1);
          ASSERT_TRUE(WriteZip(a, four));
        },
-       "Ошибка: не найден файл: DOMA.DBF\n\n"},
+       "Ошибка: не найден файл: DOMA.DBF\nтаблицы искали в архиве " + archivePath + "\n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

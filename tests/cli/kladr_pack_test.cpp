@@ -118,7 +118,7 @@ TEST_F(KladrPack, ExitStatusTellsHowTheRunEnded) {
     fs::remove_all(source);
     const ProgramResult r = Convert();
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Ошибка: папка с исходными файлами не найдена\n\n");
+    EXPECT_EQ(r.out, "Ошибка: папка с исходными файлами не найдена\nпуть: " + source.string() + "\n\n");
   }
   {
     fs::create_directory(source);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "tests/support/run_sandbox.h"
 #include "tests/support/example_release.h"
 #include "tests/support/dbf_writer.h"
@@ -203,7 +204,7 @@ std::vector<BrokenSource> Corpus() {
          fs::remove(source / "KLADR.DBF");
          fs::create_directory(source / "KLADR.DBF");
        },
-       Ending::kTableTestError, "Ошибка: не найден файл: KLADR.DBF\r\n\r\n"},
+       Ending::kTableTestError, "Ошибка: не найден файл: KLADR.DBF\r\nтаблицы искали в папке "},
 
       // Opened, but refused by the table check once the package is open.
       {"header length 0", PatchTable("KLADR.DBF", [](std::string& b) { PutU16(b, 8, 0); }),
@@ -306,7 +307,10 @@ TEST(BrokenSource, EveryCaseEndsWithItsOwnMessagesAndLeavesTheSourceAsItWas) {
 
     switch (c.ending) {
       case Ending::kTableTestError:
-        EXPECT_EQ(log, c.expected);
+        // A missing table's line goes on to name the folder searched.
+        EXPECT_EQ(log, c.expected.ends_with(" в папке ")
+                           ? c.expected + platform::PathToUtf8(sandbox.source) + "\r\n\r\n"
+                           : c.expected);
         ExpectStoppedCleanly(sandbox);
         break;
       case Ending::kTableCheckError:
@@ -341,7 +345,8 @@ TEST(BrokenSource, MissingSourceFolderIsNamedAndNothingIsCreated) {
   RunSandbox sandbox;
   fs::remove(sandbox.source);
   sandbox.Run();
-  EXPECT_EQ(sandbox.observer.log, "Ошибка: папка с исходными файлами не найдена\r\n\r\n");
+  EXPECT_EQ(sandbox.observer.log, "Ошибка: папка с исходными файлами не найдена\r\nпуть: " +
+                                      platform::PathToUtf8(sandbox.source) + "\r\n\r\n");
   ExpectStoppedCleanly(sandbox);
   EXPECT_FALSE(fs::exists(sandbox.source));
 }

@@ -5,6 +5,7 @@
 // complete new one replaced it.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #endif
 
 #include "base/platform.h"
+#include "base/platform_errors.h"
 #include "tests/support/run_sandbox.h"
 #include "tests/support/example_release.h"
 #include "tests/support/dbf_writer.h"
@@ -52,7 +54,9 @@ TEST(DestinationFault, AFolderThatIsMissingOrAFileIsNamedAndLeftAsItIs) {
     make(sandbox.dest);
     const bool wasFile = fs::exists(sandbox.dest);
     sandbox.Run();
-    EXPECT_EQ(sandbox.observer.log, "Ошибка: папка назначения не найдена\r\n\r\n");
+    EXPECT_EQ(sandbox.observer.log, "Ошибка: папка назначения не найдена\r\nпуть: " +
+                                        platform::PathToUtf8(sandbox.dest) +
+                                        (wasFile ? " - это файл, а не папка" : "") + "\r\n\r\n");
     ExpectStoppedCleanly(sandbox);
     if (wasFile) {
       EXPECT_EQ(ReadBytes(sandbox.dest), "not a folder");
@@ -136,6 +140,53 @@ TEST(DestinationFault, ReadOnlyFolder) {
     if (!BecomeNobody()) std::_Exit(2);
     runAndCheck();
   });
+}
+
+// The source side of the same: a folder that cannot be read gives the system's
+// reason once, in place of five missing tables; one that may be entered but
+// not listed still gives its tables by their standard names.
+TEST(SourceFault, AFolderThatCannotBeListed) {
+  const struct {
+    const char* what;
+    fs::perms perms;
+    bool completes;
+  } cases[] = {
+      {"no rights at all", fs::perms::none, false},
+      {"entered but not listed", fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec, true},
+  };
+  if (geteuid() == 0 && !CanBecomeNobody()) GTEST_SKIP() << "running as root without the right to become nobody";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunSandbox sandbox;
+    ExampleRelease().Write(sandbox.source);
+    // Everything but the source folder itself is open to the user who runs it.
+    for (const auto& e : fs::directory_iterator(sandbox.source))
+      fs::permissions(e.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+    fs::permissions(sandbox.root, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(sandbox.dest, fs::perms::all);
+    fs::permissions(sandbox.source, c.perms);
+    const auto runAndCheck = [&] {
+      // Not through sandbox.Run(), which reads the source folder itself.
+      const RunOutcome outcome = RunConversion(sandbox.request, sandbox.observer);
+      if (c.completes) {
+        EXPECT_EQ(outcome, RunOutcome::kCompleted) << sandbox.observer.log;
+        return;
+      }
+      EXPECT_EQ(outcome, RunOutcome::kStopped);
+      EXPECT_EQ(sandbox.observer.log, "Ошибка: папка с исходными файлами не читается: " + platform::ErrorText(EACCES) +
+                                          "\r\nпуть: " + platform::PathToUtf8(sandbox.source) + "\r\n\r\n");
+      EXPECT_TRUE(sandbox.DestFiles().empty());
+    };
+    if (geteuid() != 0) {
+      runAndCheck();
+    } else {
+      ExpectInChild([&] {
+        if (!BecomeNobody()) std::_Exit(2);
+        runAndCheck();
+      });
+    }
+    fs::permissions(sandbox.source, fs::perms::owner_all);
+  }
 }
 
 // The package file may grow to `limit` bytes only; writes beyond fail with

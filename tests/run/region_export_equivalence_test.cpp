@@ -36,7 +36,7 @@ class CaptureSink : public DataFileSink {
 // A run up to the region list, ready for the export.
 struct PreparedRun {
   explicit PreparedRun(const fs::path& folder) : tables(TablePaths::InFolder(platform::PathToUtf8(folder))) {
-    TestTablesOpen(tables);
+    TestTablesOpen(FindTablesInFolder(platform::PathToUtf8(folder)), {platform::PathToUtf8(folder), false});
     CheckTableContents(tables, run);
     regions = BuildRegionList(tables[KladrTableId::kKladr], run).actual;
   }

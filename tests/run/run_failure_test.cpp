@@ -37,9 +37,11 @@ TEST(RunStops, WhenAFolderIsMissing) {
     bool sourceMissing, destMissing;
     const char* log;
   } cases[] = {
-      {true, false, "Ошибка: папка с исходными файлами не найдена\r\n\r\n"},
-      {false, true, "Ошибка: папка назначения не найдена\r\n\r\n"},
-      {true, true, "Ошибка: папка с исходными файлами не найдена\r\n\r\nОшибка: папка назначения не найдена\r\n\r\n"},
+      {true, false, "Ошибка: папка с исходными файлами не найдена\r\nпуть: SOURCE-missing\r\n\r\n"},
+      {false, true, "Ошибка: папка назначения не найдена\r\nпуть не указан\r\n\r\n"},
+      {true, true,
+       "Ошибка: папка с исходными файлами не найдена\r\nпуть: SOURCE-missing\r\n\r\n"
+       "Ошибка: папка назначения не найдена\r\nпуть не указан\r\n\r\n"},
   };
   for (const Case& c : cases) {
     RunSandbox sandbox;
@@ -47,7 +49,10 @@ TEST(RunStops, WhenAFolderIsMissing) {
     if (c.sourceMissing) sandbox.request.sourceFolder += "-missing";
     if (c.destMissing) sandbox.request.destinationFolder = "";
     sandbox.Run();
-    EXPECT_EQ(sandbox.observer.log, c.log);
+    std::string expected = c.log;
+    for (size_t at; (at = expected.find("SOURCE")) != std::string::npos;)
+      expected.replace(at, 6, platform::PathToUtf8(sandbox.source));
+    EXPECT_EQ(sandbox.observer.log, expected);
     ExpectStoppedWithNothingLeft(sandbox);
   }
 }
@@ -62,7 +67,8 @@ TEST(RunStops, WhenTablesAreMissingOrUnreadableAfterTestingAllOfThem) {
   EXPECT_EQ(sandbox.observer.log,
             "Ошибка: невозможно открыть файл DOMA.DBF - возможно, нет доступа к файлу или он имеет неправильный "
             "формат\r\n\r\n"
-            "Ошибка: не найден файл: STREET.DBF\r\n\r\n");
+            "Ошибка: не найден файл: STREET.DBF\r\nтаблицы искали в папке " +
+                platform::PathToUtf8(sandbox.source) + "\r\n\r\n");
   ExpectStoppedWithNothingLeft(sandbox);
 }
 

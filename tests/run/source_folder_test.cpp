@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,67 @@ TEST(SourceFolder, TwoFilesWhoseNamesDifferOnlyInCaseStopTheRunNamingBoth) {
   ExpectStoppedCleanly(sandbox);
 }
 #endif
+
+// What follows "not found": the path looked at, what lies there instead of a
+// folder, the folder searched for the tables and the subfolder that holds them.
+TEST(SourceFolder, NotFoundLinesSayWhereTheRunLookedAndWhatToDo) {
+  struct Case {
+    const char* what;
+    std::function<void(RunSandbox&)> arrange;
+    std::string log;  // SOURCE and DEST stand for the sandbox's folders
+  };
+  const std::string subfolderHint = "\r\nтаблицы искали в папке SOURCE\r\nтаблицы найдены в подпапке 2024-05: укажите её";
+  const Case cases[] = {
+      {"a missing source folder", [](RunSandbox& s) { fs::remove_all(s.source); },
+       "Ошибка: папка с исходными файлами не найдена\r\nпуть: SOURCE\r\n\r\n"},
+      {"no source given", [](RunSandbox& s) { s.request.sourceFolder.clear(); },
+       "Ошибка: папка с исходными файлами не найдена\r\nпуть не указан\r\n\r\n"},
+      {"a single table as the source",
+       [](RunSandbox& s) {
+         fs::rename(s.source / "KLADR.DBF", s.source / "kladr.dbf");
+         s.request.sourceFolder = platform::PathToUtf8(s.source / "kladr.dbf");
+       },
+       "Ошибка: папка с исходными файлами не найдена\r\nпуть: TABLE - это таблица, а не папка: укажите "
+       "папку с таблицами или архив выпуска\r\n\r\n"},
+      {"a file as the destination",
+       [](RunSandbox& s) {
+         fs::remove_all(s.dest);
+         WriteBytes(s.dest, "not a folder");
+       },
+       "Ошибка: папка назначения не найдена\r\nпуть: DEST - это файл, а не папка\r\n\r\n"},
+      {"one table missing",
+       [](RunSandbox& s) { fs::remove(s.source / "STREET.DBF"); },
+       "Ошибка: не найден файл: STREET.DBF\r\nтаблицы искали в папке SOURCE\r\n\r\n"},
+      {"the release's parent folder",
+       [](RunSandbox& s) {
+         fs::create_directory(s.source / "2024-04");  // an older release, without STREET.DBF
+         for (const std::string& name : kStandardNames) {
+           fs::copy_file(s.source / name, s.source / "2024-04" / name);
+           fs::create_directories(s.source / "2024-05");
+           fs::rename(s.source / name, s.source / "2024-05" / name);
+         }
+         fs::remove(s.source / "2024-04" / "STREET.DBF");
+       },
+       "Ошибка: не найден файл: ALTNAMES.DBF\r\n\r\nОшибка: не найден файл: DOMA.DBF\r\n\r\n"
+       "Ошибка: не найден файл: KLADR.DBF\r\n\r\nОшибка: не найден файл: SOCRBASE.DBF\r\n\r\n"
+       "Ошибка: не найден файл: STREET.DBF" + subfolderHint + "\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunSandbox sandbox;
+    ExampleRelease().Write(sandbox.source);
+    c.arrange(sandbox);
+    sandbox.Run();
+    std::string expected = c.log;
+    for (const auto& [name, folder] : {std::pair{"TABLE", sandbox.source / "kladr.dbf"},
+                                       std::pair{"SOURCE", sandbox.source}, std::pair{"DEST", sandbox.dest}})
+      for (size_t at; (at = expected.find(name)) != std::string::npos;)
+        expected.replace(at, std::string_view(name).size(), platform::PathToUtf8(folder));
+    EXPECT_EQ(sandbox.observer.log, expected);
+    EXPECT_EQ(sandbox.outcome, RunOutcome::kStopped);
+    EXPECT_TRUE(sandbox.DestFiles().empty());
+  }
+}
 
 }  // namespace
 }  // namespace kladr::test
