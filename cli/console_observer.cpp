@@ -63,7 +63,13 @@ ConsoleObserver::ConsoleObserver(std::FILE* out, std::FILE* progress, bool showP
 
 ConsoleObserver::~ConsoleObserver() { EraseProgress(); }
 
-void ConsoleObserver::OnLogMessage(std::string_view text, bool) {
+void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
+  if (isError && errors_++ == 0) {
+    constexpr std::string_view kPrefix = "Ошибка: ";
+    std::string_view line = text.substr(0, text.find("\r\n"));
+    if (line.starts_with(kPrefix)) line.remove_prefix(kPrefix.size());
+    firstError_ = line;
+  }
   EraseProgress();
   // One empty line follows every message, as in the log.
   const std::string printed = WithLfLineEnds(text) + "\n\n";
@@ -94,6 +100,21 @@ bool ConsoleObserver::ConfirmOverwrite(std::string_view question) {
                overwrite_ ? "Да (--overwrite)" : "Нет (без --overwrite)");
   std::fflush(out_);
   return overwrite_;
+}
+
+std::string ConsoleObserver::OutcomeLine(RunOutcome outcome, bool outIsTerminal) const {
+  switch (outcome) {
+    case RunOutcome::kCompleted: return "kladr-pack: package complete: " + packagePath_ + "\n";
+    case RunOutcome::kCompletedWithMismatch:
+      return "kladr-pack: package complete with warnings, a control value differs (see the log): " + packagePath_ +
+             "\n";
+    case RunOutcome::kDeclined: return {};
+    case RunOutcome::kStopped: break;
+  }
+  if (outIsTerminal) return {};  // the log's error lines are on the same screen
+  std::string line = "kladr-pack: stopped: " + (firstError_.empty() ? std::string("an error") : firstError_);
+  if (errors_ > 1) line += " (and " + std::to_string(errors_ - 1) + " more in the log)";
+  return line + "\n";
 }
 
 void ConsoleObserver::Finish() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "run/run_conversion.h"
 #include "run/run_observer.h"
 
 namespace kladr::cli {
@@ -22,9 +23,16 @@ class ConsoleObserver : public RunObserver {
   void OnProgressPosition(ProgressBar bar, int position) override;
   void Breathe() override {}
   bool ConfirmOverwrite(std::string_view question) override;
+  void OnPackageComplete(std::string_view path) override { packagePath_ = path; }
 
   // The run is over: the progress line goes.
   void Finish();
+
+  // The outcome in one line for standard error (with its line end): the
+  // package's full path, or the error that stopped the run. Empty when the log
+  // on standard output already shows all of it to the same terminal, and when
+  // the run was declined (the caller says that itself).
+  std::string OutcomeLine(RunOutcome outcome, bool outIsTerminal) const;
 
  private:
   struct Bar {
@@ -41,6 +49,9 @@ class ConsoleObserver : public RunObserver {
   bool progressShown_ = false;
   std::string action_;
   Bar overall_, current_;
+  std::string packagePath_;
+  std::string firstError_;  // the first line of the first error, without its prefix
+  int errors_ = 0;
 };
 
 // Percent of a bar's range, 0 to 100.

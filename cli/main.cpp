@@ -66,6 +66,9 @@ int main(int argc, char** argv) {
   cli::ConsoleObserver observer(stdout, stderr, KLADR_ISATTY(stderr) != 0, arguments.overwrite);
   const RunOutcome outcome = RunConversion(arguments.request, observer);
   observer.Finish();
+  // The outcome stays on the terminal and goes to scripts even when the log
+  // is redirected.
+  std::fputs(observer.OutcomeLine(outcome, KLADR_ISATTY(stdout) != 0).c_str(), stderr);
   switch (outcome) {
     case RunOutcome::kCompleted: return kExitCompleted;
     case RunOutcome::kCompletedWithMismatch: return kExitMismatch;

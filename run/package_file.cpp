@@ -63,6 +63,7 @@ void CompletePackage(const std::filesystem::path& packagePath, WizardPackage& pa
     }
     throw;
   }
+  run.observer.OnPackageComplete(platform::AbsolutePathText(platform::PathToUtf8(packagePath)));
 }
 
 }  // namespace kladr

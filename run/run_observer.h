@@ -27,6 +27,8 @@ class RunObserver {
   virtual void Breathe() = 0;
   // The package already exists: replace it? (UTF-8 question; true only for Yes.)
   virtual bool ConfirmOverwrite(std::string_view question) = 0;
+  // The package is complete under its final name: its full path (UTF-8).
+  virtual void OnPackageComplete(std::string_view path) { (void)path; }
 };
 
 }  // namespace kladr

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -93,7 +94,8 @@ TEST_F(KladrPack, PrintsTheLogAsItIsStoredAndExits0) {
   ExampleRelease().Write(source);
   const ProgramResult r = Convert();
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.err, "");  // no terminal: no progress
+  // No terminal: no progress, only the outcome.
+  EXPECT_EQ(r.err, "kladr-pack: package complete: " + (dest / kPackage).string() + "\n");
   EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
   const std::vector<TarEntry> entries = ReadTarGz(dest / kPackage);
   const TarEntry* log = FindEntry(entries, "zelvo/zkladr.update.2010-05-17-09-05-00/source/log.txt");
@@ -208,13 +210,76 @@ TEST_F(KladrPack, ATableThatDisagreesWithItsHeaderEndsAsAMismatch) {
   }
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
+  return count;
+}
+
+TEST_F(KladrPack, StandardErrorEndsWithTheOutcomeInOneLine) {
+  const std::string complete = "kladr-pack: package complete: " + (dest / kPackage).string() + "\n";
+  const struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> arrange;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"complete", [](const fs::path& s) { ExampleRelease().Write(s); }, 0, complete},
+      {"a control value differs",
+       [](const fs::path& s) {
+         ReleaseFixture release = ExampleRelease();
+         release.street.push_back({"Снесенная", "ул", "77000000000123500", "", "", "", "", true});
+         release.Write(s);
+       },
+       3,
+       "kladr-pack: package complete with warnings, a control value differs (see the log): " +
+           (dest / kPackage).string() + "\n"},
+      {"no source folder", [](const fs::path& s) { fs::remove_all(s); }, 1,
+       "kladr-pack: stopped: папка с исходными файлами не найдена\n"},
+      {"two tables missing",
+       [](const fs::path& s) {
+         ExampleRelease().Write(s);
+         fs::remove(s / "DOMA.DBF");
+         fs::remove(s / "STREET.DBF");
+       },
+       1, "kladr-pack: stopped: не найден файл: DOMA.DBF (and 1 more in the log)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(source);
+    fs::remove_all(dest);
+    fs::create_directory(source);
+    fs::create_directory(dest);
+    c.arrange(source);
+    const ProgramResult r = Convert();
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+#ifndef _WIN32
+TEST_F(KladrPack, OnATerminalTheOutcomeIsNotShownTwice) {
+  const std::vector<std::string> args = {"--source", source.string(), "--dest", dest.string(), "--moment", kMoment};
+  ProgramResult r = RunKladrPackOnTerminal(args);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(Occurrences(r.out, "не найден файл: STREET.DBF"), 1u) << r.out;
+  EXPECT_EQ(r.out.find("kladr-pack: stopped"), std::string::npos) << r.out;
+
+  ExampleRelease().Write(source);
+  r = RunKladrPackOnTerminal(args);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Occurrences(r.out, "kladr-pack: package complete: " + (dest / kPackage).string() + "\n"), 1u) << r.out;
+}
+#endif
+
 TEST_F(KladrPack, AnExistingPackageIsReplacedOnlyWithOverwrite) {
   ExampleRelease().Write(source);
   WriteBytes(dest / kPackage, "old package");
   ProgramResult r = Convert();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(ReadBytes(dest / kPackage), "old package");
-  EXPECT_NE(r.err.find("--overwrite"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err,
+            "kladr-pack: the package already exists and was left untouched; pass --overwrite to replace it\n");
   EXPECT_NE(r.out.find("уже существует в папке назначения. Перезаписать?"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Создание мастера"), std::string::npos);
 

@@ -3,7 +3,11 @@
 #include <zlib.h>
 
 #ifndef _WIN32
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #include <cstdlib>
@@ -74,6 +78,43 @@ ProgramResult RunKladrPack(const std::vector<std::string>& args, const fs::path&
   r.err = ReadBytes(scratch / "err");
   return r;
 }
+
+#ifndef _WIN32
+ProgramResult RunKladrPackOnTerminal(const std::vector<std::string>& args, unsigned short columns,
+                                     const std::vector<std::string>& launcher) {
+  std::vector<std::string> words = launcher;
+  words.push_back(KladrPackBinary().string());
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = columns;
+  int terminal = -1;
+  const pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+  if (child == 0) {
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  ProgramResult r;
+  if (child < 0) return r;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(terminal, buffer, sizeof buffer);
+    if (n > 0) r.out.append(buffer, static_cast<size_t>(n));
+    else if (n < 0 && errno == EINTR) continue;
+    else break;  // EIO once the program has ended
+  }
+  close(terminal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // The terminal turns every LF into CR LF.
+  for (size_t at; (at = r.out.find("\r\n")) != std::string::npos;) r.out.erase(at, 1);
+  return r;
+}
+#endif
 
 std::string JoinTar(const std::vector<TarEntry>& entries) {
   std::string tar;

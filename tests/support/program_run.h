@@ -25,6 +25,14 @@ std::filesystem::path KladrPackBinary();
 ProgramResult RunKladrPack(const std::vector<std::string>& args, const std::filesystem::path& scratch,
                            const std::vector<std::string>& launcher = {});
 
+#ifndef _WIN32
+// Runs kladr-pack (after `launcher`, as above) with standard input, output and
+// error on one new terminal `columns` wide. `out` is what the terminal got,
+// its line ends as LF; `err` stays empty.
+ProgramResult RunKladrPackOnTerminal(const std::vector<std::string>& args, unsigned short columns = 80,
+                                     const std::vector<std::string>& launcher = {});
+#endif
+
 // The tar stream of these entries as the package writes it: each header block
 // as stored, the data in 512-byte blocks, two end blocks.
 std::string JoinTar(const std::vector<TarEntry>& entries);
