@@ -1,5 +1,6 @@
 #include "cli/cli_arguments.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace kladr::cli {
@@ -50,16 +51,58 @@ bool ParsePercent(const std::string& text, double* value) {
   return true;
 }
 
+constexpr const char* kMomentForms =
+    "\"YYYY-MM-DD HH:MM:SS\", \"YYYY-MM-DD\" (00:00:00), \"YYYY-MM-DDTHH:MM:SS\" with an optional \"Z\", "
+    "\"DD.MM.YYYY HH:MM:SS\" or \"DD.MM.YYYY\"";
+
+// The options the command knows, for "did you mean".
+constexpr const char* kOptions[] = {"--source", "--dest", "--moment", "--overwrite", "--verify", "--compare", "--format", "--max-drop", "--help", "--version"};
+
+// Letters to insert, delete or change to turn one text into the other; a letter
+// of another case counts as a change.
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
 }  // namespace
 
 bool ParseMoment(const std::string& text, RunRequest* request) {
-  // YYYY-MM-DD HH:MM:SS
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
-      text[16] != ':')
+  // The date comes first or last; the time of day, when given, after a blank
+  // or an ISO "T" (with an optional "Z": GMT is all the moment is read as).
+  int year, month, day, hour = 0, minute = 0, second = 0;
+  size_t timeAt = 0;
+  if (text.size() >= 10 && text[4] == '-' && text[7] == '-') {
+    if (!ReadNumber(text, 0, 4, &year) || !ReadNumber(text, 5, 2, &month) || !ReadNumber(text, 8, 2, &day))
+      return false;
+    const bool iso = text.size() > 10 && text[10] == 'T';
+    if (text.size() == 10) {
+      timeAt = 0;
+    } else if ((text.size() == 19 && (text[10] == ' ' || iso)) || (text.size() == 20 && iso && text[19] == 'Z')) {
+      timeAt = 11;
+    } else {
+      return false;
+    }
+  } else if (text.size() >= 10 && text[2] == '.' && text[5] == '.') {
+    if (!ReadNumber(text, 0, 2, &day) || !ReadNumber(text, 3, 2, &month) || !ReadNumber(text, 6, 4, &year))
+      return false;
+    if (text.size() == 19 && text[10] == ' ') timeAt = 11;
+    else if (text.size() != 10) return false;
+  } else {
     return false;
-  int year, month, day, hour, minute, second;
-  if (!ReadNumber(text, 0, 4, &year) || !ReadNumber(text, 5, 2, &month) || !ReadNumber(text, 8, 2, &day) ||
-      !ReadNumber(text, 11, 2, &hour) || !ReadNumber(text, 14, 2, &minute) || !ReadNumber(text, 17, 2, &second))
+  }
+  if (timeAt != 0 && (text[timeAt + 2] != ':' || text[timeAt + 5] != ':' || !ReadNumber(text, timeAt, 2, &hour) ||
+                      !ReadNumber(text, timeAt + 3, 2, &minute) || !ReadNumber(text, timeAt + 6, 2, &second)))
     return false;
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
       minute > 59 || second > 59)
@@ -72,6 +115,26 @@ bool ParseMoment(const std::string& text, RunRequest* request) {
   request->second = second;
   return true;
 }
+
+namespace {
+
+// The known option nearest to a mistyped one; empty when none is near.
+std::string ClosestOption(const std::string& argument) {
+  std::string best;
+  size_t bestDistance = std::string::npos;
+  for (const char* option : kOptions) {
+    const size_t distance = EditDistance(argument, option);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = option;
+    }
+  }
+  // Farther than a few slips of the keyboard it is another word, not a typo.
+  const size_t allowed = std::max<size_t>(2, best.size() / 3);
+  return bestDistance <= allowed ? best : std::string();
+}
+
+}  // namespace
 
 bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
                        std::string* error) {
@@ -132,6 +195,12 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
     if (name != "--source" && name != "--dest" && name != "--moment" && name != "--verify" && name != "--format" &&
         name != "--max-drop") {
       *error = "unknown argument: " + args[i];
+      if (name.starts_with("-")) {
+        const std::string closest = ClosestOption(name);
+        if (!closest.empty()) *error += " (did you mean " + closest + "?)";
+      } else {
+        *error += " (a value follows its option: --source SOURCE, --dest DIR)";
+      }
       return false;
     }
     if (!inlineValue) {
@@ -174,7 +243,8 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
     } else if (name == "--dest") {
       result.request.destinationFolder = value;
     } else if (!ParseMoment(value, &result.request)) {
-      *error = "--moment must be a valid \"YYYY-MM-DD HH:MM:SS\" (GMT), not \"" + value + "\"";
+      *error = std::string("--moment must be a real GMT date and time in one of the forms ") + kMomentForms +
+               ", not \"" + value + "\"";
       return false;
     }
   }
@@ -200,61 +270,97 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
   return true;
 }
 
+const char* UsageText() {
+  return R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]
+       kladr-pack --verify PACKAGE
+       kladr-pack --compare OLD NEW [--format=text|csv] [--max-drop PERCENT]
+       kladr-pack --help | --version
+
+Examples:
+  kladr-pack --source /data/kladr/2024-05 --dest /data/packages
+  kladr-pack --source BASE.7z --dest out --moment "2024-05-07 09:05:03"
+  kladr-pack --verify out/zelvo-zkladr.update.2024-05-07-09-05-03.tar.gz
+
+Run 'kladr-pack --help' for what each option does.
+)";
+}
+
 const char* HelpText() {
-  return R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment "YYYY-MM-DD HH:MM:SS"] [--overwrite]
+  return R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]
        kladr-pack --verify PACKAGE
        kladr-pack --compare OLD NEW [--format=text|csv] [--max-drop PERCENT]
        kladr-pack --help | --version
 
 Converts one KLADR 4.0 release (ALTNAMES.DBF, DOMA.DBF, KLADR.DBF, SOCRBASE.DBF,
-STREET.DBF in the folder or archive of --source) into the update package
+STREET.DBF, names in any case, in the folder or archive of --source) into the
+update package
   zelvo-zkladr.update.<yyyy-mm-dd-hh-nn-ss>.tar.gz
 in the folder of --dest. The input tables are only read.
 
 Options:
-  --source SOURCE  the folder holding the five classifier tables, or the
-                 release's archive (7z, zip, rar; not ARJ) holding them at its
-                 top or in one folder; the archive's tables are unpacked into a
-                 temporary folder that is removed after the run
-  --dest DIR     folder that receives the package
-  --moment TEXT  GMT date and time of the release, "YYYY-MM-DD HH:MM:SS";
-                 names the package and dates its data. Default: the current
-                 GMT time, to the second. Moments after 2038-01-19 03:14:07
-                 (and before 1901-12-13 20:45:52) are refused.
-  --overwrite    replace a package of the same name that already exists. The
-                 old file is replaced only once the new package is complete.
-                 Without this option an existing package is left untouched.
-  --verify PACKAGE  check a package before publishing it, without unpacking
-                 it: the gzip and tar container, the wizard's entries, the data
-                 files against the sizes in regions.csv and the counts in
-                 log.txt. Prints one line per problem and a summary line;
-                 exit status 0 intact, 1 damaged or inconsistent.
-  --compare OLD NEW  what changed from package OLD to package NEW, region by
-                 region and kind by kind (kladr, street, doma, altnames):
-                 records added, removed and changed, matched by their code
-                 (altnames: old and new code). Both are read as --verify reads
-                 them, side by side. Alarms: a region that vanished, a kind of
-                 a region that became empty or lost more than --max-drop
-                 percent of its records. Exit status 0 no alarm, 3 at least
-                 one alarm, 1 a package cannot be read.
-  --format=text|csv  with --compare: text (default; Russian, alarms first), or
-                 CSV "region;kind;old;new;added;removed;changed" with a line
-                 per region and kind, the alarms then on standard error
+  --source SOURCE     the folder holding the five classifier tables, or the
+                      release's archive (7z, zip, rar; not ARJ) holding them at
+                      its top or in one folder; the archive's tables are
+                      unpacked into a temporary folder removed after the run
+  --dest DIR          the folder that receives the package
+  --moment MOMENT     the release's date and time in GMT (no time zone is
+                      applied): "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD"
+                      (00:00:00), "YYYY-MM-DDTHH:MM:SS" with an optional "Z",
+                      "DD.MM.YYYY HH:MM:SS" or "DD.MM.YYYY" (as the log prints
+                      it). Names the package and dates its data. Default: the
+                      current GMT time, to the second. Moments after
+                      2038-01-19 03:14:07 (and before 1901-12-13 20:45:52) are
+                      refused.
+  --overwrite         replace a package of the same name that already exists;
+                      the old file is replaced only once the new package is
+                      complete. Without it an existing package is left
+                      untouched.
+  --verify PACKAGE    check a package before publishing it, without unpacking
+                      it: the gzip and tar container, the wizard's entries, the
+                      data files against the sizes in regions.csv and the
+                      counts in log.txt. Prints one line per problem and a
+                      summary line; exit status 0 intact, 1 damaged or
+                      inconsistent.
+  --compare OLD NEW   what changed from package OLD to package NEW, region by
+                      region and kind by kind (kladr, street, doma, altnames):
+                      records added, removed and changed, matched by their
+                      code (altnames: old and new code). Both are read side by
+                      side, as by --verify. Alarms: a region that vanished, a
+                      kind of a region that became empty or lost a larger part
+                      of its records than the percentage of --max-drop. Exit
+                      status 0 no alarm, 3 at least one alarm, 1 a package
+                      cannot be read.
+  --format=text|csv   with --compare: text (default; Russian, alarms first), or
+                      CSV "region;kind;old;new;added;removed;changed" with a
+                      line per region and kind, the alarms then on standard
+                      error
   --max-drop PERCENT  with --compare: the largest drop of a kind's records in
-                 a region that raises no alarm (default 20)
-  -h, --help     show this text
-  --version      show the program's version
+                      a region that raises no alarm (default 20)
+  -h, --help          show this text
+  --version           show the program's version
+
+Examples:
+  kladr-pack --source /data/kladr/2024-05 --dest /data/packages
+      converts the release in a folder, dated now
+  kladr-pack --source BASE.7z --dest out --moment "2024-05-07 09:05:03"
+      converts the release straight from its archive, dated as given
+  kladr-pack --verify out/zelvo-zkladr.update.2024-05-07-09-05-03.tar.gz
+      checks a package before it goes out
 
 Every message of the run log is printed to standard output as it is logged
-(the same text the package stores as log.txt). When standard error is a
-terminal it shows the current action and the progress.
+(the same text the package stores as log.txt). At the end one line on standard
+error gives the outcome: the package's full path, or the error that stopped the
+run (left out when standard output is the terminal too, which shows it
+already). When standard error is a terminal it shows the progress while the run
+goes on.
 
 Exit status:
   0  the package is complete and all control values match
   3  the package is complete, but a control value differs (the log says which)
   1  the run stopped on an error (the log says which; no package is left),
      or the package already exists and --overwrite was not given
-  2  wrong usage
+  2  wrong usage: no arguments, an unknown or repeated option, a missing value,
+     or a --moment that is not a real date and time in one of its forms
 )";
 }
 

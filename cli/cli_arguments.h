@@ -29,9 +29,14 @@ struct CliArguments {
 bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
                        std::string* error);
 
-// "YYYY-MM-DD HH:MM:SS", a real calendar date and time of day.
+// A real calendar date and time of day, read as GMT, in one of the forms
+// "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD" (midnight), "YYYY-MM-DDTHH:MM:SS" with an
+// optional "Z", "DD.MM.YYYY HH:MM:SS" and "DD.MM.YYYY" (as the log prints it).
 bool ParseMoment(const std::string& text, RunRequest* request);
 
+// The short usage with three examples (for a call without arguments), and the
+// whole help text.
+const char* UsageText();
 const char* HelpText();
 
 }  // namespace kladr::cli

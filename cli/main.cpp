@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
   // Arguments in UTF-8 (on Windows taken from the UTF-16 command line).
   const std::vector<std::string> commandLine = cli::CommandLineArguments(argc, argv);
   const std::vector<std::string> args(commandLine.begin() + (commandLine.empty() ? 0 : 1), commandLine.end());
+  if (args.empty()) {
+    std::fputs(cli::UsageText(), stderr);
+    return kExitUsage;
+  }
   cli::CliArguments arguments;
   std::string error;
   if (!cli::ParseCliArguments(args, platform::UtcNow(), &arguments, &error)) {

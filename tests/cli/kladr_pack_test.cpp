@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -64,6 +65,78 @@ TEST_F(KladrPack, HelpExplainsTheOptionsAndExitStatus) {
   EXPECT_EQ(r.status, 0);
   for (const char* word : {"--source", "--dest", "--moment", "--overwrite", "GMT", "Exit status", "  3  "})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
+  // The options' texts start in one column, their continuation lines too.
+  const std::vector<std::string> lines = Lines(r.out);
+  const auto options = std::find(lines.begin(), lines.end(), "Options:");
+  ASSERT_NE(options, lines.end());
+  size_t column = 0, optionLines = 0;
+  for (auto line = options + 1; line != lines.end() && !line->empty(); ++line) {
+    const size_t text = line->find_first_not_of(' ', line->starts_with("  -") ? line->find("  ", 2) : 0);
+    ASSERT_NE(text, std::string::npos) << *line;
+    if (column == 0) column = text;
+    EXPECT_EQ(text, column) << *line;
+    optionLines += line->starts_with("  -");
+  }
+  EXPECT_EQ(optionLines, 10u);
+  // Three examples: a folder, an archive, a package check.
+  std::vector<std::string> examples;
+  for (const std::string& line : lines)
+    if (line.starts_with("  kladr-pack ")) examples.push_back(line);
+  ASSERT_EQ(examples.size(), 3u) << r.out;
+  EXPECT_NE(examples[1].find(".7z"), std::string::npos);
+  EXPECT_NE(examples[2].find("--verify"), std::string::npos);
+}
+
+TEST_F(KladrPack, UsageMistakesAreAnsweredWithWhatToType) {
+  const std::string s = source.string(), d = dest.string();
+  const struct {
+    std::vector<std::string> args;
+    std::string err;  // a part of standard error
+  } cases[] = {
+      {{}, "Usage: kladr-pack --source SOURCE --dest DIR"},
+      {{}, "  kladr-pack --verify "},
+      {{"--sourse", s, "--dest", d}, "unknown argument: --sourse (did you mean --source?)"},
+      {{"--source", s, "--Dest", d}, "unknown argument: --Dest (did you mean --dest?)"},
+      {{"--source", s, "--dest", d, "--overwite"}, "(did you mean --overwrite?)"},
+      {{"--source", s, "--dest", d, "--momnet=2010-05-17"}, "(did you mean --moment?)"},
+      {{"--verfy", "p.tar.gz"}, "(did you mean --verify?)"},
+      {{"--source", s, "--dest", d, "--zzzzzz"}, "unknown argument: --zzzzzz\n"},
+      {{s, d}, "unknown argument: " + s + " (a value follows its option"},
+      {{"--source", s, "--dest", d, "--moment", "2010-05-17T09:05:00+03:00"},
+       "\"YYYY-MM-DD HH:MM:SS\", \"YYYY-MM-DD\" (00:00:00), \"YYYY-MM-DDTHH:MM:SS\" with an optional \"Z\", "
+       "\"DD.MM.YYYY HH:MM:SS\" or \"DD.MM.YYYY\", not \"2010-05-17T09:05:00+03:00\""},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Run(c.args);
+    EXPECT_EQ(r.status, 2) << testing::PrintToString(c.args);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(KladrPack, TheMomentIsReadInEveryAcceptedFormAsGmt) {
+  ExampleRelease().Write(source);
+  const struct {
+    const char* moment;
+    const char* package;
+    const char* timestamp;
+  } cases[] = {
+      {"2024-05-07 09:05:03", "2024-05-07-09-05-03", "1715072703"},
+      {"2024-05-07", "2024-05-07-00-00-00", "1715040000"},
+      {"2024-05-07T09:05:03", "2024-05-07-09-05-03", "1715072703"},
+      {"2024-05-07T09:05:03Z", "2024-05-07-09-05-03", "1715072703"},
+      {"07.05.2024 09:05:03", "2024-05-07-09-05-03", "1715072703"},
+      {"07.05.2024", "2024-05-07-00-00-00", "1715040000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moment);
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+    const ProgramResult r = Run({"--source", source.string(), "--dest", dest.string(), "--moment", c.moment});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(DestFiles(), (std::vector<std::string>{std::string("zelvo-zkladr.update.") + c.package + ".tar.gz"}));
+    EXPECT_NE(r.out.find(std::string("(timestamp: ") + c.timestamp + ")"), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(KladrPack, WrongUsageExitsWith2AndWritesNothing) {
@@ -77,7 +150,10 @@ TEST_F(KladrPack, WrongUsageExitsWith2AndWritesNothing) {
       {"--source", s, "--dest", d, "--bogus"},
       {"--source", s, "--source", s, "--dest", d},
       {"--source", s, "--dest", d, "--moment", "2010-02-30 00:00:00"},
-      {"--source", s, "--dest", d, "--moment", "2010-05-17T09:05:00"},
+      {"--source", s, "--dest", d, "--moment", "2010-05-17T09:05:00+03:00"},
+      {"--source", s, "--dest", d, "--moment", "17.05.2010 9:05:00"},
+      {"--source", s, "--dest", d, "--moment", "2010-05-17 09:05"},
+      {"--source", s, "--dest", d, "--moment", "31.04.2010"},
       {"--source", s, "--dest", d, "--moment", "2010-05-17 24:00:00"},
       {"--source", s, "--dest", d, "--overwrite=yes"},
   };
