@@ -261,15 +261,24 @@ class Checker {
     return StampToUnix(stamp) ? stamp : std::string();
   }
 
+  // The contents are judged by their own root folder; a name that does not
+  // match it is one problem, which says the name the package should have.
   void CheckFileName(const EntryCollector& c, const std::string& fileName) {
+    const std::string& root = c.ActualRoot();
+    const std::string properName =
+        root.empty() ? std::string()
+                     : kPackageFilePrefix +
+                           root.substr(std::string_view(kWizardRootPrefix).size(),
+                                       root.size() - std::string_view(kWizardRootPrefix).size() - 1) +
+                           kPackageFileSuffix;
+    const std::string shouldBe = properName.empty() ? std::string() : ": пакет должен называться " + properName;
     if (fileStamp_.empty()) {
       Add(fileName, std::string("имя файла не вида ") + kPackageFilePrefix + "<гггг-мм-дд-чч-мм-сс>" +
-                        kPackageFileSuffix + ": мастер устанавливается под меткой из имени");
+                        kPackageFileSuffix + ": мастер устанавливается под меткой из имени" + shouldBe);
       return;
     }
-    const std::string& root = c.ActualRoot();
     if (!root.empty() && root != kWizardRootPrefix + fileStamp_ + "/") {
-      Add(root, "метка корневой папки не совпадает с меткой в имени файла " + fileName);
+      Add(root, "метка корневой папки не совпадает с меткой в имени файла " + fileName + shouldBe);
     }
   }
 

@@ -281,15 +281,21 @@ bool ReadGzipHeader(ChunkedFile& file, std::string* problem) {
     *byte = *b;
     return true;
   };
+  constexpr const char* kNotGzip = "это не файл gzip (нет подписи 1F 8B в начале)";
+  // A short file is cut off in the header only when it begins as gzip does.
+  const auto beginsAsGzip = [&header] {
+    return static_cast<unsigned char>(header[0]) == kGzipId1 &&
+           (header.size() < 2 || static_cast<unsigned char>(header[1]) == kGzipId2);
+  };
   unsigned char fixed[kGzipFixedHeader];
   for (unsigned char& b : fixed) {
     if (!next(&b)) {
-      *problem = header.empty() ? "файл пуст" : "файл обрывается в заголовке gzip";
+      *problem = header.empty() ? "файл пуст" : beginsAsGzip() ? "файл обрывается в заголовке gzip" : kNotGzip;
       return false;
     }
   }
   if (fixed[0] != kGzipId1 || fixed[1] != kGzipId2) {
-    *problem = "это не файл gzip (нет подписи 1F 8B в начале)";
+    *problem = kNotGzip;
     return false;
   }
   if (fixed[2] != kGzipDeflate) {

@@ -184,9 +184,22 @@ TEST_F(KladrPackVerify, ThePackageMustKeepItsNameAndEndAfterItsLastBlock) {
   fs::copy_file(intact, renamed);
   ProgramResult r = Verify(renamed);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(std::string(kRoot) + ": метка корневой папки не совпадает с меткой в имени файла"),
-            std::string::npos)
-      << r.out;
+  // The contents are judged on their own: the name is the one problem, and
+  // the line says which name the package should have.
+  EXPECT_EQ(Lines(r.out).front(), std::string(kRoot) +
+                                      ": метка корневой папки не совпадает с меткой в имени файла "
+                                      "zelvo-zkladr.update.2011-01-01-00-00-00.tar.gz: пакет должен называться " +
+                                      kPackage);
+  EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;
+  const fs::path otherName = dest / "package.tar.gz";
+  fs::rename(renamed, otherName);
+  r = Verify(otherName);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(Lines(r.out).front(), "package.tar.gz: имя файла не вида zelvo-zkladr.update.<гггг-мм-дд-чч-мм-сс>.tar.gz: "
+                                  "мастер устанавливается под меткой из имени: пакет должен называться " +
+                                      std::string(kPackage));
+  EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;
+  fs::rename(otherName, renamed);
 
   WriteBytes(intact, ReadBytes(intact) + "junk");
   r = Verify(intact);
@@ -199,6 +212,27 @@ TEST_F(KladrPackVerify, ThePackageMustKeepItsNameAndEndAfterItsLastBlock) {
   r = Verify(intact);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("после двух пустых блоков конца архива tar есть ещё 512 байт"), std::string::npos) << r.out;
+}
+
+TEST_F(KladrPackVerify, AFileThatIsNotGzipIsCalledSoWhateverItsLength) {
+  const struct {
+    std::string bytes;
+    const char* problem;
+  } cases[] = {
+      {"", "файл пуст"},
+      {"hello", "это не файл gzip (нет подписи 1F 8B в начале)"},
+      {"\x1F", "файл обрывается в заголовке gzip"},
+      {"\x1F\x8B\x08", "файл обрывается в заголовке gzip"},
+      {"\x1F\x8C\x08", "это не файл gzip (нет подписи 1F 8B в начале)"},
+      {"KLADR tables, not a package at all", "это не файл gzip (нет подписи 1F 8B в начале)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    WriteBytes(dest / kPackage, c.bytes);
+    const ProgramResult r = Verify(dest / kPackage);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.out).front(), std::string(kPackage) + ": " + c.problem) << r.out;
+  }
 }
 
 TEST_F(KladrPackVerify, WrongUsageExits2AndAMissingFileExits1) {
