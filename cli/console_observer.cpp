@@ -20,20 +20,31 @@ int TerminalColumns() {
   return 80;
 }
 
-// The first `count` characters (code points) of a UTF-8 text.
-std::string FirstCharacters(const std::string& text, size_t count) {
+// The byte offset of character (code point) `index` of a UTF-8 text; its size
+// when the text is shorter.
+size_t OffsetOfCharacter(const std::string& text, size_t index) {
   size_t characters = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (characters++ == count) return text.substr(0, i);
+    if (characters++ == index) return i;
   }
-  return text;
+  return text.size();
 }
 
 size_t CharacterCount(const std::string& text) {
   size_t characters = 0;
   for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return characters;
+}
+
+// A text of at most `width` characters: a longer one loses its middle, so
+// that both what is done and the file it is done to (at the end) stay in view.
+std::string MiddleCut(const std::string& text, size_t width) {
+  const size_t count = CharacterCount(text);
+  if (count <= width) return text;
+  if (width == 0) return {};
+  const size_t head = (width - 1) / 2, tail = width - 1 - head;
+  return text.substr(0, OffsetOfCharacter(text, head)) + "…" + text.substr(OffsetOfCharacter(text, count - tail));
 }
 
 // The log keeps CR LF (log.txt is a Windows text); the terminal gets LF.
@@ -124,15 +135,17 @@ void ConsoleObserver::Finish() {
 
 void ConsoleObserver::DrawProgress() {
   if (!showProgress_ || action_.empty()) return;
-  char overall[16], current[16];
-  std::snprintf(overall, sizeof overall, "[%3d%%] ", PercentOf(overall_.minimum, overall_.maximum, overall_.position));
-  std::snprintf(current, sizeof current, ": %d%%", PercentOf(current_.minimum, current_.maximum, current_.position));
+  // The figures first, at fixed widths, so that they stay in place while the
+  // action changes: the whole run, then the current step.
+  char figures[32];
+  std::snprintf(figures, sizeof figures, "[%3d%%] [%3d%%] ",
+                PercentOf(overall_.minimum, overall_.maximum, overall_.position),
+                PercentOf(current_.minimum, current_.maximum, current_.position));
   // One column stays free so that the cursor never moves to the next line.
   const size_t room = static_cast<size_t>(TerminalColumns()) - 1;
-  const size_t fixed = CharacterCount(overall) + CharacterCount(current);
-  std::string action = action_;
-  if (fixed + CharacterCount(action) > room) action = FirstCharacters(action, room > fixed + 1 ? room - fixed - 1 : 0) + "…";
-  std::fprintf(progress_, "\r\033[K%s%s%s", overall, action.c_str(), current);
+  const size_t fixed = CharacterCount(figures);
+  const std::string action = MiddleCut(action_, room > fixed ? room - fixed : 0);
+  std::fprintf(progress_, "\r\033[K%s%s", figures, action.c_str());
   std::fflush(progress_);
   progressShown_ = true;
 }

@@ -64,14 +64,18 @@ void CheckFolders(const RunRequest& request) {
   if (!missing.empty()) throw KladrError(ErrorKind::kInput, std::move(missing));
 }
 
-// Unpacking shows in the current-action line and bar, per mille of the tables' bytes.
+// Unpacking shows in the current-action line and in both bars, per mille of
+// the tables' bytes: until the tables are unpacked it is all the run does. The
+// conversion then starts the overall bar afresh.
 UnpackProgress UnpackProgressOn(RunObserver& observer) {
   return [&observer](std::string_view archiveName, std::string_view table, uint64_t done, uint64_t total) {
     constexpr int kScale = 1000;
+    const int position = total == 0 ? kScale : static_cast<int>(done * kScale / total);
     observer.OnCurrentAction("Распаковка архива \"" + std::string(archiveName) + "\": " + std::string(table));
-    observer.OnProgressRange(ProgressBar::kCurrent, 0, kScale);
-    observer.OnProgressPosition(ProgressBar::kCurrent,
-                                total == 0 ? kScale : static_cast<int>(done * kScale / total));
+    for (const ProgressBar bar : {ProgressBar::kOverall, ProgressBar::kCurrent}) {
+      observer.OnProgressRange(bar, 0, kScale);
+      observer.OnProgressPosition(bar, position);
+    }
     observer.Breathe();
   };
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ std::vector<std::string> Content(const fs::path& package) {
 }
 
 std::string WithoutTimeLine(const std::string& out) { return out.substr(0, out.rfind("Время выполнения: ")); }
+
+// Characters (code points) of a UTF-8 text.
+size_t CharacterCount(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 class KladrPackArchive : public ::testing::Test {
  protected:
@@ -119,6 +126,46 @@ TEST_F(KladrPackArchive, EachArchiveGivesThePackageAndLogOfItsFolder) {
   }
   if (!have7z) GTEST_SKIP() << "7z is not installed (scripts/install-deps.sh --for-tests installs p7zip-full): the 7z forms were not tried";
 }
+
+#ifndef _WIN32
+TEST_F(KladrPackArchive, TheTerminalProgressKeepsItsFiguresInPlaceAndTheTableInView) {
+  const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
+  const fs::path archive = Folder("archive") / "kladr-release-from-a-mirror-with-a-long-name-2024-05-07.zip";
+  ASSERT_TRUE(WriteZip(archive, TableMembers(sample, "BASE/")));
+  const fs::path dest = Folder("dest");
+  constexpr size_t kColumns = 60;
+  const ProgramResult r =
+      RunKladrPackOnTerminal({"--source", archive.string(), "--dest", dest.string(), "--moment", kMoment}, kColumns,
+                             {"env", "TMPDIR=" + temporary.string()});
+  ASSERT_EQ(r.status, 0) << r.out;
+  // Each drawing of the progress line: the figures (whole run, current step)
+  // at fixed widths, then the action, within the terminal's width.
+  const std::regex drawing(R"(\[([ \d]{3})%\] \[[ \d]{3}%\] (.+))");
+  std::vector<int> overallWhileUnpacking;
+  size_t drawings = 0;
+  for (size_t at = 0; (at = r.out.find("\r\033[K[", at)) != std::string::npos;) {
+    at += 4;
+    const std::string line = r.out.substr(at, r.out.find_first_of("\r\n", at) - at);
+    ++drawings;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(line, m, drawing)) << line;
+    EXPECT_LE(CharacterCount(line), kColumns - 1) << line;
+    const std::string action = m[2];
+    if (!action.starts_with("Распаковка")) continue;
+    // The middle of the archive's long name goes; the table stays in view.
+    EXPECT_NE(action.find("…"), std::string::npos) << line;
+    EXPECT_TRUE(std::regex_search(action, std::regex(R"(": [A-Z]+\.DBF$)"))) << line;
+    overallWhileUnpacking.push_back(std::stoi(m[1]));
+  }
+  EXPECT_GT(drawings, overallWhileUnpacking.size());
+  // The overall figure grows to 100 % with the unpacking (the conversion then
+  // starts it afresh, before it names its own first action).
+  const auto full = std::find(overallWhileUnpacking.begin(), overallWhileUnpacking.end(), 100);
+  ASSERT_NE(full, overallWhileUnpacking.end()) << r.out;
+  EXPECT_GT(full - overallWhileUnpacking.begin(), 1) << r.out;
+  EXPECT_TRUE(std::is_sorted(overallWhileUnpacking.begin(), full + 1)) << r.out;
+}
+#endif
 
 TEST_F(KladrPackArchive, ABrokenArchiveStopsTheRunWithItsOwnLine) {
   const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
