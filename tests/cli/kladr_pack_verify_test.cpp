@@ -359,11 +359,13 @@ void WriteManyHeaders(const fs::path& path, int headers) {
 // within a small address space (ulimit -v) instead of aborting.
 TEST_F(KladrPackVerify, AFileOfMillionsOfHeadersIsDeclaredDamagedWithinBounds) {
   const fs::path hostile = dest / kPackage;
-  WriteManyHeaders(hostile, 2'000'000);
   std::vector<std::string> launcher;
+  int headers = 100'000;  // without a memory limit to run under, fewer show the bounds as well
 #if !defined(_WIN32) && !defined(KLADR_TEST_SANITIZED)
   launcher = {"sh", "-c", "ulimit -v 102400 && exec \"$@\"", "sh"};  // 100 MiB of address space
+  headers = 2'000'000;  // 1 GB of tar; read whole, their names alone took over 900 MB
 #endif
+  WriteManyHeaders(hostile, headers);
   const ProgramResult r = RunKladrPack({"--verify", hostile.string()}, root, launcher);
   EXPECT_EQ(r.status, 1) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
