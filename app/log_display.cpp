@@ -16,12 +16,15 @@ LogDisplay::LogDisplay(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 void LogDisplay::AppendText(std::string_view utf8) {
+  // The display follows the end unless the reader has scrolled up to read.
+  QScrollBar* bar = verticalScrollBar();
+  const bool following = bar->value() == bar->maximum();
+  const int readingAt = bar->value();
   // Inserting turns each CR LF (or lone CR or LF) into one paragraph break.
   QTextCursor end(document());
   end.movePosition(QTextCursor::End);
   end.insertText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-  QScrollBar* bar = verticalScrollBar();
-  bar->setValue(bar->maximum());
+  bar->setValue(following ? bar->maximum() : readingAt);
 }
 
 std::string LogDisplay::Text() const {

@@ -17,7 +17,8 @@ class LogDisplay : public QPlainTextEdit {
  public:
   explicit LogDisplay(QWidget* parent = nullptr);
 
-  // Adds the text at the very end, as is, and scrolls to it.
+  // Adds the text at the very end, as is, and scrolls to it unless the reader
+  // has scrolled away from the end.
   void AppendText(std::string_view utf8);
   // The whole text; every line break comes back as CR LF.
   std::string Text() const;

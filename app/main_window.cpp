@@ -20,6 +20,7 @@
 #include "app/log_display.h"
 #include "app/picture_box.h"
 #include "app/run_progress_bar.h"
+#include "app/time_field.h"
 #include "base/platform.h"
 #include "kladr_settings.h"
 #include "ui/main_window_layout.h"
@@ -129,11 +130,11 @@ void MainWindow::CreateControls() {
   // The date field is as wide as the table says; its calendar button sits right of it.
   DateDate = Place<DateEdit>(this, layout::kDateDate);
   DateDate->resize(layout::kDateDate.width + DateEdit::kButtonWidth, layout::kDateDate.height);
-  DateHour = Place<QSpinBox>(this, layout::kDateHour);
+  DateHour = Place<TimeField>(this, layout::kDateHour);
   DateHour->setRange(layout::kDateHour.minimum, layout::kDateHour.maximum);
-  DateMin = Place<QSpinBox>(this, layout::kDateMin);
+  DateMin = Place<TimeField>(this, layout::kDateMin);
   DateMin->setRange(layout::kDateMin.minimum, layout::kDateMin.maximum);
-  DateSec = Place<QSpinBox>(this, layout::kDateSec);
+  DateSec = Place<TimeField>(this, layout::kDateSec);
   DateSec->setRange(layout::kDateSec.minimum, layout::kDateSec.maximum);
 
   GlobalProgressBar = Place<RunProgressBar>(this, layout::kGlobalProgressBar);

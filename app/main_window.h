@@ -19,7 +19,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 
 namespace kladr {
@@ -29,6 +28,7 @@ class FolderSelectionDialog;
 class LinkLabel;
 class LogDisplay;
 class PictureBox;
+class TimeField;
 class RunProgressBar;
 
 class MainWindow : public QWidget, public RunObserver {
@@ -122,9 +122,9 @@ class MainWindow : public QWidget, public RunObserver {
   QLineEdit* SourceDirectoryEdit;
   LogDisplay* LogMessageDisplay;
   DateEdit* DateDate;
-  QSpinBox* DateHour;
-  QSpinBox* DateMin;
-  QSpinBox* DateSec;
+  TimeField* DateHour;
+  TimeField* DateMin;
+  TimeField* DateSec;
   RunProgressBar* GlobalProgressBar;
   RunProgressBar* CurrentProgressBar;
   FolderSelectionDialog* SelectSourceDirectoryDialog;

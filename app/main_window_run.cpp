@@ -14,6 +14,7 @@
 #include "app/log_display.h"
 #include "app/main_window.h"
 #include "app/run_progress_bar.h"
+#include "app/time_field.h"
 
 namespace kladr {
 namespace {
@@ -53,6 +54,8 @@ RunRequest MainWindow::CurrentRunRequest() const {
 }
 
 void MainWindow::StartRun() {
+  // A field still being typed in shows the value the run will use.
+  for (TimeField* field : {DateHour, DateMin, DateSec}) field->Settle();
   const RunRequest request = CurrentRunRequest();
   ClearLog();
   SetLogColour(LogColour::kWhite);

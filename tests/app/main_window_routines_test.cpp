@@ -97,7 +97,9 @@ TEST(LogDisplay, TypedTextBecomesPartOfTheLog) {
   EXPECT_EQ(window.LogText(), "A\r\n\r\nok\r\n");
 }
 
-TEST(LogDisplay, ScrollsToTheNewestMessage) {
+// The display follows the newest message, unless the reader has scrolled up:
+// then it stays where they read until they scroll back to the end.
+TEST(LogDisplay, ScrollsToTheNewestMessageUnlessTheReaderScrolledUp) {
   MainWindow window;
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -105,6 +107,16 @@ TEST(LogDisplay, ScrollsToTheNewestMessage) {
   for (int i = 0; i < 60; ++i) window.OnLogMessage("Обработан регион", false);
   QScrollBar* bar = display->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+
+  bar->setValue(3);
+  const int oldMaximum = bar->maximum();
+  for (int i = 0; i < 20; ++i) window.OnLogMessage("Обработан регион", false);
+  EXPECT_GT(bar->maximum(), oldMaximum);
+  EXPECT_EQ(bar->value(), 3);
+
+  bar->setValue(bar->maximum());
+  window.OnLogMessage("Все действия выполнены.", false);
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 

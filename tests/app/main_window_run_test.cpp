@@ -112,6 +112,29 @@ class WindowRun : public ::testing::Test {
   bool overwriteAnswer = false;
 };
 
+// The time fields show two digits; one typed past its range keeps what was
+// accepted, one left empty shows its last value again, and the run uses
+// exactly what the fields show.
+TEST_F(WindowRun, TimeFieldsRunWithTheValuesTheyShow) {
+  ExampleReleaseWithStreets(1).Write(source.path());
+  auto* hour = Find<QSpinBox>(window, "DateHour");
+  auto* minute = Find<QSpinBox>(window, "DateMin");
+  auto* second = Find<QSpinBox>(window, "DateSec");
+  EXPECT_EQ(hour->text(), QString("09"));
+  EXPECT_EQ(second->text(), QString("00"));
+  hour->selectAll();
+  QTest::keyClicks(hour, "99");
+  EXPECT_EQ(hour->text(), QString("9"));  // 99 is no hour
+  minute->selectAll();
+  QTest::keyClick(minute, Qt::Key_Backspace);
+  EXPECT_EQ(minute->text(), QString(""));
+  ClickStart();
+  EXPECT_EQ(hour->text(), QString("09"));
+  EXPECT_EQ(minute->text(), QString("05"));
+  EXPECT_TRUE(fs::exists(PackagePath())) << window.LogText();
+  EXPECT_NE(window.LogText().find("(timestamp: 1274087100)"), std::string::npos) << window.LogText();
+}
+
 TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {
   ExampleReleaseWithStreets(40).Write(source.path());
   ClickStart();
