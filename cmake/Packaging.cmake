@@ -3,6 +3,10 @@
 #            entry, the icons, the AppStream metadata, the copyright file and the
 #            changelog; dependencies computed by dpkg-shlibdeps; lintian passes it)
 #   Windows: kladr-pack-<version>-windows-x64.zip (the programs and README.txt at its top)
+#            and kladr-pack-<version>-windows-x64-setup.exe, the same as an installer
+#            (NSIS, cross-built with Debian's makensis): Program Files, a Start-menu
+#            shortcut to the window, an uninstaller registered in "Apps & features",
+#            silent with /S (and /D=folder)
 # (after GNUInstallDirs, in the top CMakeLists.txt)
 
 # Where the programs are installed: bin/ (below the prefix) on Linux, the top of the
@@ -34,9 +38,10 @@ runs.")
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_PACKAGE_FILE_NAME "kladr-pack-${PROJECT_VERSION}-windows-x64")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsInstaller.cmake)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

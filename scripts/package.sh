@@ -4,6 +4,8 @@
 #                                                    install with: apt install ./dist/kladr-pack_<version>_amd64.deb
 #   dist/kladr-pack-<version>-windows-x64.zip        the Windows programs and README.txt, when the
 #                                                    Windows build (build-win, scripts/windows/build.sh) is there
+#   dist/kladr-pack-<version>-windows-x64-setup.exe  the same as a Windows installer (NSIS: needs
+#                                                    makensis, scripts/install-deps.sh --for-tests)
 # Builds ./build first (scripts/build.sh). Settings: BUILD_DIR, a folder already built to
 # package instead (nothing is built then); DIST_DIR (default dist); WINDOWS_BUILD_DIR
 # (default build-win).
@@ -36,7 +38,7 @@ fi
 mv "$dist"/.cpack-deb/kladr-pack_*.deb "$dist/"
 rm -rf "$dist/.cpack-deb" "$dist/.cpack-deb.log"
 
-# The Windows zip, from the cross-build (configured anew, so that it knows the packaging).
+# The Windows zip and installer, from the cross-build (configured anew, so that it knows the packaging).
 if [[ -f $win_build/CMakeCache.txt ]]; then
   cmake -S . -B "$win_build" >/dev/null
   cmake --build "$win_build" -j"$(nproc)" >/dev/null
@@ -44,5 +46,13 @@ if [[ -f $win_build/CMakeCache.txt ]]; then
     { cat "$dist/.cpack-zip.log"; exit 1; }
   mv "$dist"/.cpack-zip/kladr-pack-*-windows-x64.zip "$dist/"
   rm -rf "$dist/.cpack-zip" "$dist/.cpack-zip.log"
+  if ! command -v makensis >/dev/null; then
+    echo "package.sh: makensis is missing for the Windows installer (scripts/install-deps.sh --for-tests installs it)" >&2
+    exit 1
+  fi
+  (cd "$win_build" && cpack -G NSIS -B "$dist/.cpack-nsis" >"$dist/.cpack-nsis.log") ||
+    { cat "$dist/.cpack-nsis.log"; exit 1; }
+  mv "$dist"/.cpack-nsis/kladr-pack-*-windows-x64-setup.exe "$dist/"
+  rm -rf "$dist/.cpack-nsis" "$dist/.cpack-nsis.log"
 fi
 ls -1 "$dist"/kladr-pack*

@@ -5,7 +5,24 @@ find_program(KLADR_DPKG_DEB dpkg-deb)
 if(TARGET kladr-pack AND TARGET kladr-pack-gui AND KLADR_DPKG_SHLIBDEPS AND KLADR_DPKG_DEB)
   add_test(NAME deb_package
            COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/deb_package_test.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
-  set_tests_properties(deb_package PROPERTIES TIMEOUT 600 LABELS packaging)
+  # cpack builds and installs from the build folder: one package run at a time.
+  set_tests_properties(deb_package PROPERTIES TIMEOUT 600 LABELS packaging RESOURCE_LOCK linux_packaging)
 else()
   message(STATUS "kladr-pack-gui or dpkg-shlibdeps missing: the Debian package is not tested")
+endif()
+
+# The Windows installer (scripts/package.sh with the cross build, installed and
+# uninstalled under Wine): where Wine, MinGW-w64 and makensis are installed. It
+# cross-builds into the same folder as the Windows tests: one at a time.
+find_program(KLADR_MAKENSIS makensis)
+find_program(KLADR_MINGW_CXX x86_64-w64-mingw32-g++-posix)
+if(EXISTS /usr/lib/wine/wine64 AND KLADR_MINGW_CXX AND KLADR_MAKENSIS AND TARGET kladr-pack AND
+   TARGET kladr-pack-gui AND KLADR_DPKG_SHLIBDEPS AND KLADR_DPKG_DEB)
+  add_test(NAME windows_installer
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/windows_installer_test.sh
+                   ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/windows ${PROJECT_VERSION})
+  set_tests_properties(windows_installer PROPERTIES TIMEOUT 2400 SKIP_RETURN_CODE 77
+                       LABELS "windows;packaging" RESOURCE_LOCK "windows_build;linux_packaging")
+else()
+  message(STATUS "Wine, MinGW-w64 or makensis missing: the Windows installer is not tested")
 endif()
