@@ -13,6 +13,11 @@
 #include "base/platform.h"
 #include "kladr_settings.h"
 
+// The link control's ideal size for a given width (Vista's name for the message).
+#ifndef LM_GETIDEALSIZE
+#define LM_GETIDEALSIZE LM_GETIDEALHEIGHT
+#endif
+
 namespace kladr::win32 {
 namespace {
 
@@ -251,10 +256,11 @@ HWND MainWindow::CreateControl(const layout::Control& control, int id) {
       style |= BS_PUSHBUTTON | BS_ICON;
       break;
     case ControlKind::kLabel:
+      // Never wrapped: a label that sizes itself is exactly its text wide (a
+      // right-anchored one placed from the right edge), and a wrapped line
+      // would lose its last words below the label's one line.
       className = WC_STATICW;
-      style |= SS_NOPREFIX | (control.sizing == layout::Sizing::kToTextRightAnchored
-                                  ? SS_RIGHT
-                                  : SS_LEFTNOWORDWRAP);
+      style |= SS_NOPREFIX | SS_LEFTNOWORDWRAP;
       break;
     case ControlKind::kLinkLabel:
       className = WC_LINK;
@@ -338,14 +344,33 @@ void MainWindow::PlaceSizedToText(const layout::Control& control) {
   if (handle == nullptr) handle = GetDlgItem(window_, IdOf(control));
   if (handle == nullptr || control.sizing == layout::Sizing::kFixed) return;
   const std::wstring text = WideFromUtf8(ControlText(control));
+  // Measured in the font the control draws with, on its own device context:
+  // the width and height of the one line as the control lays it out.
+  auto font = reinterpret_cast<HFONT>(SendMessageW(handle, WM_GETFONT, 0, 0));
   HDC dc = GetDC(handle);
-  HGDIOBJ old = SelectObject(dc, font_);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  HGDIOBJ old = SelectObject(dc, font != nullptr ? font : font_);
+  RECT bounds{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+  int width = bounds.right - bounds.left;
+  int height = bounds.bottom - bounds.top;
+  // The last glyph may reach past its advance (italic and some hinted fonts).
+  ABC last{};
+  if (!text.empty() && GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0) {
+    width -= last.abcC;
+  }
   SelectObject(dc, old);
   ReleaseDC(handle, dc);
-  // A pixel to spare: some fonts' last glyph overhangs its advance.
-  const PixelRect place = SizedToText(control, extent.cx + 1, extent.cy, dpi_);
+  if (control.kind == layout::ControlKind::kLinkLabel) {
+    // The link control adds its own margins: take the size it asks for.
+    SIZE ideal{};
+    if (SendMessageW(handle, LM_GETIDEALSIZE, static_cast<WPARAM>(width * 4), reinterpret_cast<LPARAM>(&ideal)) > 0) {
+      width = std::max<int>(width, ideal.cx);
+      height = std::max<int>(height, ideal.cy);
+    }
+  }
+  // A pixel to spare for antialiased edges.
+  const PixelRect place = SizedToText(control, width + 1, height, dpi_);
   MoveWindow(handle, place.left, place.top, place.width, place.height, FALSE);
 }
 

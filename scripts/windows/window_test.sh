@@ -40,7 +40,9 @@ make_wine_work_folder /tmp/kladr-window.XXXXXX
 # a window manager.
 cat >"$work/session.sh" <<SESSION
 set -euo pipefail
-run_wine() { timeout --kill-after=10 "$wine_timeout" env LC_ALL=C.UTF-8 LANG=C.UTF-8 "$wine" "\$@"; }
+# The Russian locale, as the operators have it: Wine then takes another dialog
+# font, and the date field the Russian date format.
+run_wine() { timeout --kill-after=10 "$wine_timeout" env LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 "$wine" "\$@"; }
 run_wine wineboot --init >/dev/null 2>&1 || true
 run_wine reg add 'HKCU\\Software\\Wine\\Explorer' /v Desktop /d Default /f >/dev/null
 run_wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d 1024x768 /f >/dev/null

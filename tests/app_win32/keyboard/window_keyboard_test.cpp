@@ -297,6 +297,65 @@ class WindowByKeyboard : public ::testing::Test {
   HWND window_ = nullptr;
 };
 
+// The child showing `text` (a link control shows it inside its markup).
+HWND LabelShowing(HWND window, const std::wstring& text) {
+  struct Search {
+    std::wstring text;
+    HWND found;
+  } search{text, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        const std::wstring shown = TextOf(child);
+        if (s->found == nullptr && (shown == s->text || shown == L"<a>" + s->text + L"</a>")) s->found = child;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Every label shows its whole text in the font the window gives it (under the
+// locale the test runs in: the window test runs it under ru_RU.UTF-8, where
+// Wine's dialog font is another one): the one line of text, measured in the
+// label's own font, fits the label, and the labels keep their edges.
+TEST_F(WindowByKeyboard, EveryLabelFitsItsText) {
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  for (const layout::Control* control : layout::kControls) {
+    if (control->kind != layout::ControlKind::kLabel && control->kind != layout::ControlKind::kLinkLabel) continue;
+    const std::wstring text = WideFromUtf8(ControlText(*control));
+    HWND label = LabelShowing(window_, text);
+    ASSERT_NE(label, nullptr) << control->name << ": no label shows \"" << Utf8FromWide(text) << "\"";
+    auto font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+    RECT line{0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT client{};
+    GetClientRect(label, &client);
+    EXPECT_LE(line.right, client.right) << control->name << ": the text is cut at the right";
+    EXPECT_LE(line.bottom, client.bottom) << control->name << ": the text is cut at the bottom";
+    const RECT place = PlaceInParent(label);
+    switch (control->sizing) {
+      case layout::Sizing::kToTextRightAnchored:
+        EXPECT_EQ(place.right, ScaleToDpi(layout::kRightEdge, dpi)) << control->name;
+        EXPECT_GE(place.left, 0) << control->name;
+        break;
+      case layout::Sizing::kToText:
+      case layout::Sizing::kFixed:
+        EXPECT_EQ(place.left, ScaleToDpi(control->left, dpi)) << control->name;
+        EXPECT_LE(place.right, ScaleToDpi(layout::kClientWidth, dpi)) << control->name;
+        break;
+    }
+  }
+}
+
 TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   window_ = FindMainWindow();
   ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
