@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes docs/window.png: the window after a run on the release with deleted records
-# (tests/fixtures/release_with_deleted, a yellow log), shown on a virtual X display
+# Takes docs/window.png: the window after a run on the sample release (samples/release,
+# a green log) under the Russian locale (its date format), shown on a virtual X display
 # (Xvfb), as the README shows it.
 #   tools/screenshot_window.sh              # builds into ./build when needed
 #   BUILD_DIR=/tmp/mybuild tools/screenshot_window.sh
@@ -24,6 +24,6 @@ trap 'rm -rf "$dest"' EXIT
 mkdir -p "$(dirname "$OUTPUT")"
 
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  env QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+  env QT_QPA_PLATFORM=xcb LC_ALL=ru_RU.UTF-8 \
   "$BUILD_DIR/tools/kladr-pack-gui-screenshot" \
-  --source tests/fixtures/release_with_deleted --dest "$dest" --moment "$MOMENT" --output "$OUTPUT"
+  --source samples/release --dest "$dest" --moment "$MOMENT" --output "$OUTPUT"
