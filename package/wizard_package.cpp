@@ -39,9 +39,7 @@ std::string PhpDoubleQuotedText(std::string_view text) {
 // A template as the program ships it: the embedded bytes with the maker's site
 // name filled in.
 std::string WizardTemplate(const char* templateName) {
-  static const std::vector<Substitution> kBuildSettings = {
-      {kMakerSiteNamePlaceholder, PhpDoubleQuotedText(settings::kMakerSiteName)}};
-  return Substitute(EmbeddedFile(templateName), kBuildSettings);
+  return WithMakerSiteName(EmbeddedFile(templateName), settings::kMakerSiteName);
 }
 
 std::string PreparedTemplateText(const char* templateName, const std::vector<Substitution>& substitutions) {
@@ -85,6 +83,10 @@ void RemoveIfPresent(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+std::string WithMakerSiteName(std::string_view templateText, std::string_view siteName) {
+  return Substitute(templateText, {{kMakerSiteNamePlaceholder, PhpDoubleQuotedText(siteName)}});
+}
 
 std::string UpdateStamp(double updateDateTime) {
   return FormatDateTime("yyyy-mm-dd-hh-nn-ss", updateDateTime);

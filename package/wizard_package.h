@@ -23,6 +23,9 @@ struct Substitution {
 // Every occurrence of each placeholder replaced, in the order given.
 std::string Substitute(std::string_view text, const std::vector<Substitution>& substitutions);
 std::string RemoveUtf8Bom(std::string_view text);
+// A template's text with the maker's site name (a build setting) in place of its
+// placeholder, escaped for the double-quoted PHP string that holds it.
+std::string WithMakerSiteName(std::string_view templateText, std::string_view siteName);
 
 // "zelvo/zkladr.update.<stamp>/", "zelvo:zkladr.update.<stamp>", "<yyyy-mm-dd hh:nn:ss> GMT".
 std::string UpdateStamp(double updateDateTime);

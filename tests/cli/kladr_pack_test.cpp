@@ -155,6 +155,8 @@ TEST_F(KladrPack, WrongUsageExitsWith2AndWritesNothing) {
       {"--source", s, "--dest", d, "--moment", "2010-05-17 09:05"},
       {"--source", s, "--dest", d, "--moment", "31.04.2010"},
       {"--source", s, "--dest", d, "--moment", "2010-05-17 24:00:00"},
+      {"--source", s, "--dest", d, "--moment", "2010-05-17 09:60:00"},
+      {"--source", s, "--dest", d, "--moment", "2010-05-17 09:05:60"},
       {"--source", s, "--dest", d, "--overwrite=yes"},
   };
   for (const auto& args : cases) {

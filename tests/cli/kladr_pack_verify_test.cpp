@@ -5,11 +5,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "output/cp1251.h"
 #include "package/tar_writer.h"
 #include "tests/support/example_release.h"
 #include "tests/support/archive_reader.h"
@@ -85,6 +87,35 @@ TarEntry& Entry(std::vector<TarEntry>& entries, const std::string& below) {
 void Remove(std::vector<TarEntry>& entries, const std::string& below) {
   entries.erase(std::find_if(entries.begin(), entries.end(), [&](const TarEntry& e) { return e.name == kRoot + below; }));
 }
+size_t IndexOf(const std::vector<TarEntry>& entries, const std::string& below) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].name == kRoot + below) return i;
+  throw std::runtime_error("no entry " + below);
+}
+
+// Writes `text` into the header at `offset`, then the data's size and the
+// header checksum, as a tar writer would for the changed entry.
+void Rewrite(TarEntry& e, size_t offset = 0, const std::string& text = "") {
+  e.header.replace(offset, text.size(), text);
+  char field[16];
+  if (offset != 124) {
+    std::snprintf(field, sizeof field, "%011o", static_cast<unsigned>(e.data.size()));
+    e.header.replace(124, 12, std::string(field, 11) + '\0');
+  }
+  e.header.replace(148, 8, 8, ' ');
+  unsigned sum = 0;
+  for (const char c : e.header) sum += static_cast<unsigned char>(c);
+  std::snprintf(field, sizeof field, "%06o", sum);
+  e.header.replace(148, 8, std::string(field, 6) + '\0' + ' ');
+}
+// A new data file entry below the root, made from the header of `model`.
+TarEntry NewFile(const TarEntry& model, const std::string& below, const std::string& data) {
+  TarEntry e = model;
+  e.name = kRoot + below;
+  e.data = data;
+  Rewrite(e, 0, std::string(e.name) + std::string(100 - e.name.size(), '\0'));
+  return e;
+}
 
 TEST_F(KladrPackVerify, EachKindOfDamageIsCaughtWithItsOwnMessage) {
   const fs::path intact = Convert(fs::path(KLADR_SOURCE_DIR) / "samples" / "release");
@@ -94,7 +125,7 @@ TEST_F(KladrPackVerify, EachKindOfDamageIsCaughtWithItsOwnMessage) {
   struct Case {
     const char* damage;
     std::function<std::string()> bytes;  // the damaged package
-    const char* message;                  // a line of the output starts with it
+    std::string message;                  // a line of the output starts with it
   };
   auto changed = [&](const TarChange& change) {
     return [&entries, change] {
@@ -103,6 +134,28 @@ TEST_F(KladrPackVerify, EachKindOfDamageIsCaughtWithItsOwnMessage) {
       return GzipBytes(JoinTar(copy));
     };
   };
+  // A change to the tar stream itself, or to the gzip file's bytes.
+  const std::string tar = JoinTar(entries);
+  auto tarChanged = [&](const std::function<void(std::string&)>& change) {
+    return [&tar, change] {
+      std::string copy = tar;
+      change(copy);
+      return GzipBytes(copy);
+    };
+  };
+  auto gzipChanged = [&](const std::function<void(std::string&)>& change) {
+    return [&packageBytes, change] {
+      std::string copy = packageBytes;
+      change(copy);
+      return copy;
+    };
+  };
+  // Where the log's entry starts in the tar stream, and where the two end blocks start.
+  size_t logHeader = 0;
+  for (size_t i = 0; i + 1 < entries.size(); ++i) logHeader += 512 + (entries[i].data.size() + 511) / 512 * 512;
+  const size_t endBlocks = tar.size() - 1024;
+  const std::string log = "source/log.txt";
+  const std::string package = std::string(kPackage) + ": ";
   const std::vector<Case> cases = {
       {"truncated file", [&] { return packageBytes.substr(0, packageBytes.size() * 2 / 3); },
        "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz: файл обрывается: сжатые данные не закончены"},
@@ -138,12 +191,142 @@ TEST_F(KladrPackVerify, EachKindOfDamageIsCaughtWithItsOwnMessage) {
          data[data.find('\n')] = ';';
        }),
        "source/region_77_kladr.csv: строка 1: полей 16 вместо 8"},
+
+      // The gzip file.
+      {"an empty file", [] { return std::string(); }, package + "файл пуст"},
+      {"no gzip signature", [&] { return tar; }, package + "это не файл gzip (нет подписи 1F 8B в начале)"},
+      {"cut in the gzip header", [&] { return packageBytes.substr(0, 6); },
+       package + "файл обрывается в заголовке gzip"},
+      {"an unknown compression method", gzipChanged([](std::string& b) { b[2] = 7; }),
+       package + "заголовок gzip указывает неизвестный метод сжатия 7"},
+      {"reserved header flags", gzipChanged([](std::string& b) { b[3] = static_cast<char>(b[3] | 0x80); }),
+       package + "в заголовке gzip установлены зарезервированные флаги"},
+      {"a wrong header checksum",
+       gzipChanged([](std::string& b) {
+         b[3] = static_cast<char>(b[3] | 0x02);  // FHCRC: two bytes of CRC follow the fixed header
+         b.insert(10, "\x00\x00", 2);
+       }),
+       package + "контрольная сумма заголовка gzip не совпадает"},
+      {"a wrong CRC-32", gzipChanged([](std::string& b) { b[b.size() - 8] = static_cast<char>(b[b.size() - 8] ^ 1); }),
+       package + "контрольная сумма CRC-32 распакованных данных не совпадает: записано "},
+      {"a wrong length", gzipChanged([](std::string& b) { b[b.size() - 4] = static_cast<char>(b[b.size() - 4] ^ 1); }),
+       package + "длина распакованных данных не совпадает: записано "},
+      {"no CRC-32 and length at the end", [&] { return packageBytes.substr(0, packageBytes.size() - 8); },
+       package + "файл обрывается: нет контрольной суммы CRC-32 и длины в конце"},
+
+      // The tar stream.
+      {"cut inside an entry's data", tarChanged([&](std::string& t) { t.resize(logHeader + 512 + 100); }),
+       log + ": архив tar обрывается внутри данных записи"},
+      {"cut inside a header", tarChanged([&](std::string& t) { t.resize(logHeader + 100); }),
+       "source/sale_standard_loc_full.csv: архив tar обрывается в заголовке следующей записи"},
+      {"no end blocks", tarChanged([&](std::string& t) { t.resize(endBlocks); }),
+       package + "архив tar не заканчивается двумя пустыми блоками"},
+      {"one end block", tarChanged([&](std::string& t) { t.resize(endBlocks + 512); }),
+       package + "архив tar заканчивается одним пустым блоком вместо двух"},
+      {"an end block before an entry", tarChanged([&](std::string& t) { t.insert(logHeader, 512, '\0'); }),
+       log + ": перед заголовком записи стоит пустой блок конца архива"},
+      {"a checksum field that is not a number",
+       changed([](auto& e) { Entry(e, "source/log.txt").header.replace(148, 6, "xxxxxx"); }),
+       log + ": поле контрольной суммы заголовка испорчено"},
+      {"a size field that is not a number",
+       changed([](auto& e) { Rewrite(Entry(e, "source/log.txt"), 124, "xxxxxxxxxxx"); }),
+       log + ": поле размера в заголовке испорчено; дальше архив не читается"},
+
+      // The layout.
+      {"a wrong file name", nullptr, "package.tar.gz: имя файла не вида zelvo-zkladr.update.<гггг-мм-дд-чч-мм-сс>.tar.gz"},
+      {"no root folder first", changed([](auto& e) { e.erase(e.begin()); }),
+       "zelvo/zkladr.update.2010-05-17-09-05-00/.description.php: первая запись должна быть корневой папкой мастера "},
+      {"an entry twice", changed([](auto& e) { e.insert(e.end() - 1, Entry(e, "source/socrbase.csv")); }),
+       "source/socrbase.csv: запись встречается дважды"},
+      {"a wizard entry out of place",
+       changed([](auto& e) { std::swap(e[IndexOf(e, "wizard.php")], e[IndexOf(e, "js/import.js")]); }),
+       "images: запись мастера стоит не на своём месте"},
+      {"a wizard folder as a file", changed([](auto& e) { Rewrite(Entry(e, "images"), 156, "0"); }),
+       "images: должна быть папкой"},
+      {"a wizard file as a folder", changed([](auto& e) { Rewrite(Entry(e, "wizard.php"), 156, "5"); }),
+       "wizard.php: должна быть файлом"},
+      {"an entry below a data folder",
+       changed([](auto& e) { e.insert(e.end() - 1, NewFile(e.back(), "source/x/y.csv", "1\n")); }),
+       "source/x/y.csv: лишняя запись: в пакете её быть не должно"},
+      {"a data file among the wizard's entries",
+       changed([](auto& e) {
+         const TarEntry moved = Entry(e, "source/socrbase.csv");
+         Remove(e, "source/socrbase.csv");
+         e.insert(e.begin() + 3, moved);
+       }),
+       "source/socrbase.csv: файл данных стоит среди записей мастера"},
+      {"an unknown data file", changed([](auto& e) { e.insert(e.end() - 1, NewFile(e.back(), "source/extra.csv", "1\n")); }),
+       "source/extra.csv: лишний файл: такого файла данных пакет не содержит"},
+      {"a required data file missing", changed([](auto& e) { Remove(e, "source/socrbase.csv"); }),
+       "source/socrbase.csv: файл данных отсутствует"},
+      {"the log not last", changed([](auto& e) { std::swap(e[e.size() - 1], e[e.size() - 2]); }),
+       "source/log.txt: должен быть последней записью пакета"},
+
+      // regions.csv against the files.
+      {"an empty regions.csv",
+       changed([](auto& e) {
+         Entry(e, "source/regions.csv").data.clear();
+         Rewrite(Entry(e, "source/regions.csv"));
+       }),
+       "source/regions.csv: файл пуст"},
+      {"no time stamp in line 1", changed([](auto& e) { Entry(e, "source/regions.csv").data[0] = 'x'; }),
+       "source/regions.csv: строка 1: нет метки времени обновления"},
+      {"a time stamp other than the package's",
+       changed([](auto& e) { Entry(e, "source/regions.csv").data[9] = '1'; }),
+       "source/regions.csv: строка 1: метка времени 1274087101 не совпадает с датой пакета 2010-05-17-09-05-00"},
+      {"a region listed twice",
+       changed([](auto& e) {
+         std::string& data = Entry(e, "source/regions.csv").data;
+         data.replace(data.find("\n59;") + 1, 2, "75");
+       }),
+       "source/regions.csv: строка 9, регион 75: регион указан дважды"},
+      {"a size that is not a number",
+       changed([](auto& e) {
+         std::string& data = Entry(e, "source/regions.csv").data;
+         data[data.find(";159;403;") + 3] = 'x';
+       }),
+       "source/regions.csv: строка 5, регион 75: размер файла region_75_kladr.csv не число: \"15x\""},
+      {"a file where regions.csv says size 0",
+       changed([](auto& e) { e.insert(e.end() - 1, NewFile(e.back(), "source/region_92_doma.csv", "")); }),
+       "source/region_92_doma.csv: файл есть, а regions.csv указывает размер 0 (строка "},
+      {"a region file of a region not listed",
+       changed([](auto& e) { e.insert(e.end() - 1, NewFile(e.back(), "source/region_33_kladr.csv", "")); }),
+       "source/region_33_kladr.csv: файл не учтён в regions.csv: региона 33 там нет"},
+
+      // log.txt against the files.
+      {"the log names a file the package lacks and misses one it has",
+       changed([](auto& e) {
+         std::string& data = Entry(e, "source/log.txt").data;
+         data[data.find("(socrbase.csv") + 8] = 'X';
+       }),
+       "source/log.txt: нет сведений о файле socrbase.csv"},
+      {"the log names a file that is not there",
+       changed([](auto& e) {
+         std::string& data = Entry(e, "source/log.txt").data;
+         data[data.find("(socrbase.csv") + 8] = 'X';
+       }),
+       "source/log.txt: указан файл socrbasX.csv, которого в пакете нет"},
+      {"the log gives other bytes",
+       changed([](auto& e) {
+         std::string& data = Entry(e, "source/log.txt").data;
+         const size_t at = data.find(Utf8ToWindows1251(" байт)"), data.find("(regions.csv, ")) - 1;
+         data[at] = data[at] == '1' ? '2' : '1';
+       }),
+       "source/log.txt: для файла regions.csv указано "},
+      {"the log gives other record counts",
+       changed([](auto& e) {
+         std::string& data = Entry(e, "source/log.txt").data;
+         const size_t at = data.find(Utf8ToWindows1251(" записей"), data.find("region_77_street.csv: ")) - 1;
+         data[at] = data[at] == '1' ? '2' : '1';
+       }),
+       "source/log.txt: для файла region_77_street.csv указано записей "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);
-    const fs::path damaged = root / "damaged" / kPackage;
+    // Without bytes of its own: the intact package under another name.
+    const fs::path damaged = root / "damaged" / (c.bytes ? kPackage : "package.tar.gz");
     fs::create_directories(damaged.parent_path());
-    WriteBytes(damaged, c.bytes());
+    WriteBytes(damaged, c.bytes ? c.bytes() : packageBytes);
     const ProgramResult r = Verify(damaged);
     EXPECT_EQ(r.status, 1) << r.out;
     const std::vector<std::string> lines = Lines(r.out);

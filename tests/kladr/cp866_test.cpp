@@ -7,6 +7,10 @@
 #include "kladr/cp866.h"
 #include "output/cp1251.h"
 
+#ifndef _WIN32
+#include <iconv.h>
+#endif
+
 namespace kladr {
 namespace {
 
@@ -67,6 +71,25 @@ TEST(Cp866ToUtf8Test, StandardCharacters) {
   };
   for (const auto& a : anchors) EXPECT_EQ(DecodeSingle(Cp866ToUtf8(Byte(a.byte))), a.cp) << a.byte;
 }
+
+#ifndef _WIN32
+// The C library's own CP866 table, byte by byte.
+TEST(Cp866ToUtf8Test, EveryByteMatchesTheSystemTable) {
+  const iconv_t cd = iconv_open("UTF-8", "CP866");
+  if (cd == reinterpret_cast<iconv_t>(-1)) GTEST_SKIP() << "the C library has no CP866 converter";
+  for (int b = 0; b < 256; ++b) {
+    char in[1] = {static_cast<char>(b)};
+    char out[8];
+    char* inPos = in;
+    char* outPos = out;
+    size_t inLeft = 1, outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(iconv(cd, &inPos, &inLeft, &outPos, &outLeft), static_cast<size_t>(-1)) << b;
+    EXPECT_EQ(Cp866ToUtf8(Byte(b)), std::string(out, outPos)) << "byte " << b;
+  }
+  iconv_close(cd);
+}
+#endif
 
 TEST(Cp866ToUtf8Test, AppendKeepsWhatIsThere) {
   std::string out = "x=";

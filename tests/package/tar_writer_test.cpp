@@ -121,15 +121,34 @@ TEST(TarWriter, EndBlocksAreWrittenOnce) {
   EXPECT_EQ(out.bytes, std::string(1024, '\0'));
 }
 
+// Refuses every write, counting the attempts.
 class FailingStream : public OutputStream {
  public:
-  void Write(const void*, size_t) override { throw std::runtime_error("disk full"); }
+  void Write(const void*, size_t) override {
+    ++attempts;
+    throw std::runtime_error("disk full");
+  }
+  int attempts = 0;
 };
 
-// A writer left unfinished by a failure is torn down without throwing again.
+// A writer left unfinished is torn down by finishing the archive; when the
+// target fails there too, the destructor (noexcept: an escaping exception would
+// end the process) tries once and gives up, the failure already reported.
 TEST(TarWriter, DestructorSwallowsTargetFailures) {
+  MemoryStream working;
+  { TarWriter tar(working); }
+  EXPECT_EQ(working.bytes, std::string(1024, '\0'));
+
   FailingStream target;
-  EXPECT_NO_THROW({ TarWriter tar(target); });
+  { TarWriter tar(target); }
+  EXPECT_EQ(target.attempts, 1);
+
+  FailingStream afterFailure;
+  {
+    TarWriter tar(afterFailure);
+    EXPECT_THROW(tar.AddFile("abc", "a.txt", 0), std::runtime_error);
+  }
+  EXPECT_EQ(afterFailure.attempts, 2);  // the header, then one try at the end blocks
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 // files in a fixed shape, the same keys in English and Russian.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "package/embedded_files.h"
+#include "package/wizard_package.h"
+#include "tests/support/dbf_writer.h"
 
 namespace kladr {
 namespace {
@@ -148,6 +152,33 @@ TEST(WizardLanguageFiles, PlaceholdersWhereTheWizardNeedsThem) {
       EXPECT_EQ(bytes.find("#KLADR_WIZARD_IDENTIFIER#"), std::string_view::npos) << path;
     }
   }
+}
+
+TEST(WizardLanguageFiles, TheMakersSiteNameReadsBackInPhpAsWritten) {
+#ifndef KLADR_PHP_EXECUTABLE
+  GTEST_SKIP() << "php is not installed (scripts/install-deps.sh --for-tests installs it)";
+#else
+  // Everything that means something inside a double-quoted PHP string.
+  const std::string siteName = R"(Site "one" $two {$three} \four\ \" \n $)";
+  const std::filesystem::path dir = test::MakeTempDir("site-name");
+  for (const char* language : {"en", "ru"}) {
+    SCOPED_TRACE(language);
+    const std::filesystem::path file = dir / (std::string(language) + ".php");
+    test::WriteBytes(file, RemoveUtf8Bom(WithMakerSiteName(
+                               EmbeddedFile(std::string("lang/") + language + "/.description.php"), siteName)));
+    const std::string command = std::string("\"") + KLADR_PHP_EXECUTABLE +
+                                "\" -d short_open_tag=1 -r 'include $argv[1]; echo $MESS[\"WZK_DESCR_COPY\"];' \"" + file.string() +
+                                "\" 2>&1";
+    FILE* php = popen(command.c_str(), "r");
+    ASSERT_NE(php, nullptr);
+    std::string out;
+    char buffer[512];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, php)) > 0;) out.append(buffer, n);
+    EXPECT_EQ(pclose(php), 0) << out;
+    EXPECT_EQ(out, siteName);
+  }
+  std::filesystem::remove_all(dir);
+#endif
 }
 
 TEST(WizardLanguageFiles, EscapedQuotesAndLineBreaksStayAsWritten) {

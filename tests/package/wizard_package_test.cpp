@@ -165,6 +165,9 @@ TEST_F(CompletedPackageTest, WizardEntriesFirstThenDataEntriesInStoringOrder) {
     } else {
       EXPECT_GT(e.size, 0u) << e.name;
     }
+  }
+  // Wizard and data entries alike carry the time they were written.
+  for (const test::TarEntry& e : archive_.entries) {
     EXPECT_GE(e.mtime, before_) << e.name;
     EXPECT_LE(e.mtime, after_) << e.name;
   }

@@ -77,6 +77,14 @@ TEST(SortSocrBaseEntries, LevelThenFullNameAndTheExchangeOrderForEqualKeys) {
   EXPECT_EQ(entries[0].kodTSt, "y");
   EXPECT_EQ(entries[1].kodTSt, "x2");
   EXPECT_EQ(entries[2].kodTSt, "x1");
+
+  // Two keys equal but for the case of ASCII letters: never swapped.
+  entries = {{"2", "a", "Same", "x1"}, {"2", "b", "SAME", "x2"}};
+  swaps = 0;
+  SortSocrBaseEntries(entries, [&] { ++swaps; });
+  EXPECT_EQ(entries[0].kodTSt, "x1");
+  EXPECT_EQ(entries[1].kodTSt, "x2");
+  EXPECT_EQ(swaps, 0);
 }
 
 }  // namespace

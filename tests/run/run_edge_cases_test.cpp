@@ -35,7 +35,7 @@ ReleaseFixture EdgeRelease() {
       {"Химки", "г", "5000000100000", "", "", "", "", "0"},
       RegionRow("03", "Бурятия; \"Респ\"", "Респ"),
       {"Улан-Удэ", "г", "0300000100000", "", "", "", "", "0"},
-      {"Агинский Бурятский", "АО", "8000000000051", "", "", "", "", "0"},
+      {"Агинский Бурятский", "АО", "8000000000051", "687000", "8001", "0801", "76100000000", "2"},
       {"Агинский Бурятский", "АО", "8000000000099", "", "", "", "", "0"},
       {"Агинское", "п", "8000000000100", "", "", "", "", "0"},
       {"Могойтуйский", "р-н", "8000100000000", "", "", "", "", "0"},
@@ -115,6 +115,13 @@ TEST_F(EdgeRun, RegionsWithoutRecordsGetEmptyOrNoFiles) {
             std::string::npos);
 }
 
+TEST_F(EdgeRun, FileSizesAreWindows1251Sizes) {
+  // Ленина, ул, a 17-digit code and four empty fields: 6 + 2 + 17 characters,
+  // six separators and the line end.
+  EXPECT_EQ(sandbox.DataFile("region_22_street.csv").size(), 32u);
+  EXPECT_NE(sandbox.observer.log.find("region_22_street.csv: 1 записей, 32 байт\r\n"), std::string::npos);
+}
+
 TEST_F(EdgeRun, ARecordLinkingTwoRegionsIsInBothFiles) {
   const std::string line = "5000000100000;7700000100000;3\n";
   EXPECT_EQ(sandbox.DataFile("region_50_altnames.csv"), line);
@@ -139,7 +146,7 @@ TEST_F(EdgeRun, NonActualRegionsAndTheirRecords) {
   const std::vector<std::string> deleted = Lines(sandbox.DataFile("deleted_regions.csv"));
   ASSERT_EQ(deleted.size(), 3u);
   EXPECT_TRUE(deleted[0].starts_with("77;")) << deleted[0];
-  EXPECT_TRUE(deleted[1].starts_with(Cp1251("80;Агинский Бурятский;АО;8000000000051;")));
+  EXPECT_EQ(deleted[1], Cp1251("80;Агинский Бурятский;АО;8000000000051;687000;8001;0801;76100000000;2"));
   EXPECT_TRUE(deleted[2].starts_with(Cp1251("80;Агинский Бурятский;АО;8000000000099;")));
   // Region records of any actuality stay out of the region's kladr file.
   EXPECT_EQ(sandbox.DataFile("region_77_kladr.csv"), Cp1251("Зеленоград;г;7700000100000;;;;;0\n"));

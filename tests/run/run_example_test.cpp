@@ -27,10 +27,10 @@ class ExampleRun : public ::testing::Test {
   RunSandbox sandbox;
 };
 
-const std::string kKladr77 = "Зеленоград;г;7700000100000;124460;7735;;45272000000;0\n";
-const std::string kStreet77 = "Ленина;ул;77000000000123400;;;;\n";
+const std::string kKladr77 = "Зеленоград;г;7700000100000;124460;7735;0735;45272000000;0\n";
+const std::string kStreet77 = "Ленина;ул;77000000000123400;;7710;0103;45286560000\n";
 const std::string kKladr50 = "Балашихинский;р-н;5000100000000;143900;5001;;46204000000;0\n";
-const std::string kDoma50 = "1;2;ДОМ;5000100000000000100;143900;5001;;46204000000\n";
+const std::string kDoma50 = "1;2;ДОМ;5000100000000000100;143900;5001;0201;46204000000\n";
 const std::string kAltnames50 = "50001000000000001;50001000001000001;5\n";
 
 std::string ExpectedRegions() {
@@ -40,7 +40,7 @@ std::string ExpectedRegions() {
          "Для обновления базы данных КЛАДР необходимо обновление модуля Классификатор адресов. "
          "Обратитесь по адресу " + link + "\n"
          "This database update required newer version of Address classifier module. Please go to " + link + "\n"
-         "77;Москва;г;7700000000000;101000;7700;;45000000000;0;" + Bytes(kKladr77) + ";32;0;0\n"
+         "77;Москва;г;7700000000000;101000;7700;;45000000000;0;" + Bytes(kKladr77) + ";" + Bytes(kStreet77) + ";0;0\n"
          "50;Московская;обл;5000000000000;;5000;;46000000000;0;" + Bytes(kKladr50) + ";0;" + Bytes(kDoma50) +
          ";" + Bytes(kAltnames50) + "\n";
 }
@@ -60,7 +60,6 @@ TEST_F(ExampleRun, DataFilesHoldExactlyTheExpectedBytes) {
                                       "sale_standard_loc_full.csv", "log.txt"}));
   EXPECT_EQ(sandbox.DataFile("region_77_kladr.csv"), Cp1251(kKladr77));
   EXPECT_EQ(sandbox.DataFile("region_77_street.csv"), Cp1251(kStreet77));
-  EXPECT_EQ(sandbox.DataFile("region_77_street.csv").size(), 32u);
   EXPECT_EQ(sandbox.DataFile("region_50_kladr.csv"), Cp1251(kKladr50));
   EXPECT_EQ(sandbox.DataFile("region_50_street.csv"), "");
   EXPECT_EQ(sandbox.DataFile("region_50_doma.csv"), Cp1251(kDoma50));
@@ -97,7 +96,7 @@ TEST_F(ExampleRun, LogTellsTheWholeRunAndIsStoredAsLogTxt) {
       "Найдено актуальных регионов: 2, неактуальных регионов: 0, из них 0 удалено",
       "Обработан регион \"Москва г\", созданы файлы\r\n"
       "region_77_kladr.csv: 1 записей, " + Bytes(kKladr77) + " байт\r\n"
-      "region_77_street.csv: 1 записей, 32 байт",
+      "region_77_street.csv: 1 записей, " + Bytes(kStreet77) + " байт",
       "Обработан регион \"Московская обл\", созданы файлы\r\n"
       "region_50_kladr.csv: 1 записей, " + Bytes(kKladr50) + " байт\r\n"
       "region_50_street.csv: 0 записей, 0 байт\r\n"

@@ -1,6 +1,7 @@
 // The small release of the worked examples: Москва г (77) with one street and
 // Московская обл (50) with one district, one house record and one code change;
-// and the same release with any number of streets, for longer runs.
+// and the same release with any number of streets, for longer runs. The fields
+// uno and ocatd differ wherever both are set, so that swapped columns show.
 #pragma once
 
 #include <cstdio>
@@ -14,12 +15,12 @@ inline ReleaseFixture ExampleRelease() {
   ReleaseFixture r;
   r.kladr = {
       {"Москва", "г", "7700000000000", "101000", "7700", "", "45000000000", "0"},
-      {"Зеленоград", "г", "7700000100000", "124460", "7735", "", "45272000000", "0"},
+      {"Зеленоград", "г", "7700000100000", "124460", "7735", "0735", "45272000000", "0"},
       {"Московская", "обл", "5000000000000", "", "5000", "", "46000000000", "0"},
       {"Балашихинский", "р-н", "5000100000000", "143900", "5001", "", "46204000000", "0"},
   };
-  r.street = {{"Ленина", "ул", "77000000000123400", "", "", "", ""}};
-  r.doma = {{"1", "2", "ДОМ", "5000100000000000100", "143900", "5001", "", "46204000000"}};
+  r.street = {{"Ленина", "ул", "77000000000123400", "", "7710", "0103", "45286560000"}};
+  r.doma = {{"1", "2", "ДОМ", "5000100000000000100", "143900", "5001", "0201", "46204000000"}};
   r.altnames = {{"50001000000000001", "50001000001000001", "5"}};
   // Table order differs from the sorted order; г stands on three levels.
   r.socrbase = {{"3", "г", "город", "302"},
