@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -21,6 +21,7 @@
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/program_run.h"
+#include "tests/support/release_archive.h"
 #include "tests/support/text_lines.h"
 
 namespace kladr::test {
@@ -413,6 +414,25 @@ std::vector<std::string> LinesStartingWith(const std::string& out, const std::st
   std::vector<std::string> lines = Lines(out);
   std::erase_if(lines, [&](const std::string& line) { return !line.starts_with(prefix); });
   return lines;
+}
+
+// The sample's package read back by a reader of its own (tools/package_data_check.py):
+// every field of every data file against the tables, so that a column swapped
+// anywhere fails.
+TEST_F(KladrPack, TheSamplesDataFilesHoldTheTablesFieldForField) {
+  if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed (scripts/install-deps.sh --for-tests installs it)";
+  const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
+  const ProgramResult r = Run({"--source", sample.string(), "--dest", dest.string(), "--moment", kMoment});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string command = "python3 \"" + (fs::path(KLADR_SOURCE_DIR) / "tools" / "package_data_check.py").string() +
+                              "\" \"" + sample.string() + "\" \"" + (dest / kPackage).string() + "\" 2>&1";
+  FILE* check = popen(command.c_str(), "r");
+  ASSERT_NE(check, nullptr);
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, check)) > 0;) out.append(buffer, n);
+  EXPECT_EQ(pclose(check), 0) << out;
+  EXPECT_NE(out.find("28 data files, 6 regions: every field as the tables give it"), std::string::npos) << out;
 }
 
 TEST_F(KladrPack, WithoutAChosenLocaleTheLogReadsDatesTheRussianWay) {
