@@ -74,6 +74,16 @@ size_t EditDistance(const std::string& a, const std::string& b) {
   }
   return row[b.size()];
 }
+// Windows reads \" as a quote mark: a folder typed "D:\out\" swallows the
+// closing quote and the words after it into one argument.
+constexpr const char* kQuotedBackslashHint =
+    "\n(a quote inside an argument: a folder that ends in a backslash before the closing quote needs the "
+    "backslash doubled, \"D:\\Новый КЛАДР\\\\\", as Windows reads \\\" as a quote mark)";
+
+bool HoldsQuote(const std::string& text) { return text.find('"') != std::string::npos; }
+
+bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
+                         std::string* error);
 
 }  // namespace
 
@@ -138,6 +148,30 @@ std::string ClosestOption(const std::string& argument) {
 
 bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
                        std::string* error) {
+  bool ok = ParseGivenArguments(args, now, out, error);
+#ifdef _WIN32
+  // No Windows path holds a quote mark.
+  if (ok && (HoldsQuote(out->request.sourceFolder) || HoldsQuote(out->request.destinationFolder))) {
+    *error = "a folder holds a quote mark: " +
+             (HoldsQuote(out->request.sourceFolder) ? out->request.sourceFolder : out->request.destinationFolder);
+    ok = false;
+  }
+#endif
+  if (!ok) {
+    for (const std::string& arg : args) {
+      if (HoldsQuote(arg)) {
+        *error += kQuotedBackslashHint;
+        break;
+      }
+    }
+  }
+  return ok;
+}
+
+namespace {
+
+bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
+                         std::string* error) {
   CliArguments result;
   result.request.year = now.year;
   result.request.month = now.month;
@@ -269,6 +303,8 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
   *out = result;
   return true;
 }
+
+}  // namespace
 
 const char* UsageText() {
   return R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]

@@ -351,6 +351,19 @@ TEST_F(KladrPack, OnATerminalTheOutcomeIsNotShownTwice) {
 }
 #endif
 
+// What Windows makes of "D:\out\" --moment ...: the closing quote read as a
+// quote mark, the words after it in the same argument. The error says why.
+TEST_F(KladrPack, AQuoteInsideAnArgumentGetsTheBackslashHint) {
+  const ProgramResult r = Run({"--source", source.string(), "--dest", dest.string() + "\" --moment 2010-05-17",
+                               "09:05:00"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unknown argument: 09:05:00"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("needs the backslash doubled"), std::string::npos) << r.err;
+  const ProgramResult plain = Run({"--source", source.string(), "--dest", dest.string(), "09:05:00"});
+  EXPECT_EQ(plain.status, 2);
+  EXPECT_EQ(plain.err.find("backslash"), std::string::npos) << plain.err;
+}
+
 TEST_F(KladrPack, AnExistingPackageIsReplacedOnlyWithOverwrite) {
   ExampleRelease().Write(source);
   WriteBytes(dest / kPackage, "old package");
