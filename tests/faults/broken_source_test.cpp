@@ -35,7 +35,7 @@ struct BrokenSource {
   const char* what;
   std::function<void(const fs::path& source)> bend;  // applied to the example release
   Ending ending;
-  std::string expected;
+  std::string expected;  // for completed runs: a line the log must hold, if any
   // For completed runs: a look at the package.
   std::function<void(const std::vector<TarEntry>&)> checkPackage = nullptr;
 };
@@ -110,6 +110,13 @@ std::string CountsWith(const std::string& table, const std::string& count) {
     text += name + ": " + (name == table ? count : n);
   }
   return text;
+}
+
+// The line that follows the counts when a table's header states another number
+// of records than its file holds.
+std::string HeaderDisagrees(const std::string& table, int header, int file) {
+  return "Таблица " + table + ": в заголовке указано " + std::to_string(header) + " записей, в файле " +
+         std::to_string(file) + " - файл неполный или повреждён";
 }
 
 std::string RegionCounts(int actual, int nonActual, int deleted) {
@@ -208,11 +215,13 @@ std::vector<BrokenSource> Corpus() {
 
       // Opened, but refused by the table check once the package is open.
       {"header length 0", PatchTable("KLADR.DBF", [](std::string& b) { PutU16(b, 8, 0); }),
-       Ending::kTableCheckError, CountsWith("KLADR.DBF", "0 (отсутствуют необходимые поля)")},
+       Ending::kTableCheckError,
+       CountsWith("KLADR.DBF", "0 (отсутствуют необходимые поля)") + "\r\n\r\n" + HeaderDisagrees("KLADR.DBF", 4, 0)},
       {"record length 0", PatchTable("DOMA.DBF", [](std::string& b) { PutU16(b, 10, 0); }),
-       Ending::kTableCheckError, CountsWith("DOMA.DBF", "0 (отсутствуют необходимые поля)")},
+       Ending::kTableCheckError,
+       CountsWith("DOMA.DBF", "0 (отсутствуют необходимые поля)") + "\r\n\r\n" + HeaderDisagrees("DOMA.DBF", 1, 0)},
       {"record length 65535", PatchTable("STREET.DBF", [](std::string& b) { PutU16(b, 10, 65535); }),
-       Ending::kTableCheckError, CountsWith("STREET.DBF", "0")},
+       Ending::kTableCheckError, CountsWith("STREET.DBF", "0") + "\r\n\r\n" + HeaderDisagrees("STREET.DBF", 1, 0)},
       {"an eleven-byte name without NUL in place of STATUS",
        PatchTable("KLADR.DBF", [](std::string& b) { b.replace(Descriptor(7), 11, "STATUS_FLAG"); }),
        Ending::kTableCheckError, CountsWith("KLADR.DBF", "4 (отсутствуют необходимые поля)")},
@@ -237,14 +246,15 @@ std::vector<BrokenSource> Corpus() {
        PatchTable("KLADR.DBF", [](std::string& b) { b[Descriptor(2) + 16] = 2; }), Ending::kRegionCountError,
        RegionCounts(0, 0, 0)},
 
-      // Odd but readable: the run completes.
+      // Odd but readable: the run completes (with a mismatch where the header
+      // states another record count than the file holds).
       {"header record count that lies", PatchTable("KLADR.DBF", [](std::string& b) { PutU32(b, 4, 1000000); }),
-       Ending::kCompleted, ""},
+       Ending::kCompletedWithMismatch, HeaderDisagrees("KLADR.DBF", 1000000, 4)},
       {"descriptors without 0x0D, header ending with them",
        PatchTable("KLADR.DBF", [](std::string& b) { b[U16At(b, 8) - 1] = '\0'; }), Ending::kCompleted, ""},
       {"truncated last record",
        PatchTable("KLADR.DBF", [](std::string& b) { b.resize(b.size() - 1 - U16At(b, 10) / 2); }),
-       Ending::kCompleted, "",
+       Ending::kCompletedWithMismatch, HeaderDisagrees("KLADR.DBF", 4, 3),
        [](const std::vector<TarEntry>& entries) {
          // The half record (the district of 50) is not there; the region stays.
          const TarEntry* kladr = FindEntry(entries, std::string(kExampleRoot) + "source/region_50_kladr.csv");
@@ -289,7 +299,7 @@ std::vector<BrokenSource> Corpus() {
                      Ending::kTableCheckError,
                      CountsWith(c.table, std::string(c.count) + " (отсутствуют необходимые поля)")});
     cases.push_back({"no records", PatchTable(c.table, DropEveryRecord), Ending::kTableCheckError,
-                     CountsWith(c.table, "0")});
+                     CountsWith(c.table, "0") + "\r\n\r\n" + HeaderDisagrees(c.table, std::stoi(c.count), 0)});
   }
   return cases;
 }
@@ -330,6 +340,7 @@ TEST(BrokenSource, EveryCaseEndsWithItsOwnMessagesAndLeavesTheSourceAsItWas) {
                   c.ending == Ending::kCompleted ? RunOutcome::kCompleted : RunOutcome::kCompletedWithMismatch)
             << log;
         EXPECT_EQ(log.find("Ошибка: "), std::string::npos) << log;
+        if (!c.expected.empty()) EXPECT_NE(log.find("\r\n\r\n" + c.expected + "\r\n\r\n"), std::string::npos) << log;
         EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
         EXPECT_TRUE(sandbox.sourceAfter == sandbox.sourceBefore) << "the source folder changed";
         std::vector<TarEntry> entries;
