@@ -8,7 +8,9 @@ if(TARGET kladr-pack AND TARGET kladr-pack-gui AND KLADR_DPKG_SHLIBDEPS AND KLAD
   # cpack builds and installs from the build folder: one package run at a time.
   set_tests_properties(deb_package PROPERTIES TIMEOUT 600 LABELS packaging RESOURCE_LOCK linux_packaging)
 else()
-  message(STATUS "kladr-pack-gui or dpkg-shlibdeps missing: the Debian package is not tested")
+  if(KLADR_BUILD_GUI)
+    kladr_test_tool_missing("kladr-pack-gui or dpkg-shlibdeps missing: the Debian package is not tested")
+  endif()
 endif()
 
 # The Windows installer (scripts/package.sh with the cross build, installed and
@@ -24,5 +26,7 @@ if(EXISTS /usr/lib/wine/wine64 AND KLADR_MINGW_CXX AND KLADR_MAKENSIS AND TARGET
   set_tests_properties(windows_installer PROPERTIES TIMEOUT 2400 SKIP_RETURN_CODE 77
                        LABELS "windows;packaging" RESOURCE_LOCK "windows_build;linux_packaging")
 else()
-  message(STATUS "Wine, MinGW-w64 or makensis missing: the Windows installer is not tested")
+  if(KLADR_BUILD_GUI)
+    kladr_test_tool_missing("Wine, MinGW-w64 or makensis missing: the Windows installer is not tested")
+  endif()
 endif()
