@@ -17,6 +17,8 @@ enum class ErrorKind {
   kFileAccess,      // the system refused a file operation (open, read, create)
   kPackageWrite,    // the package could not be created, written or completed
   kPackageReplace,  // the complete package could not take the place of the old one
+  kPackageExists,   // another file took the package's name during the run
+  kInterrupted,     // the front end asked the run to stop
   kInternal,        // a broken promise inside the program
 };
 

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string_view>
 
 #ifndef _WIN32
@@ -107,6 +109,13 @@ std::string TimeSeparator() {
     if (end != std::string::npos && end > pos + 2) return text.substr(pos + 2, end - pos - 2);
   }
   return ":";
+}
+
+std::string RandomNamePart() {
+  std::random_device source;
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(source()));
+  return text;
 }
 
 int64_t UnixNow() {

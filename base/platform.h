@@ -34,6 +34,29 @@ void RemoveFile(const std::filesystem::path& path);
 // "Could not rename <from> to <to>: <reason>." (<windows.h> defines ReplaceFile
 // as a macro: a file that includes it and calls this must #undef ReplaceFile.)
 void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// Gives `from` the name `to` only while nothing has that name: when something
+// has, returns false and changes nothing. Throws KladrError (kFileAccess) with
+// the system's reason on any other failure.
+bool MoveFileIfAbsent(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Which file a name leads to: two names of one file (or one name looked at
+// twice) give equal identities; a file put in its place gives another one.
+struct FileIdentity {
+  bool exists = false;
+  uint64_t volume = 0;
+  uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentityOf(const std::filesystem::path& path);
+
+// Whether the file at `path` could be replaced now: on Windows it can be opened
+// for deletion (no other program holds it without sharing that), elsewhere its
+// folder takes new names. Returns the system's reason when not, else empty.
+std::string WhyNotReplaceable(const std::filesystem::path& path);
+
+// Eight hexadecimal digits from the system's random source: a name part no
+// other run picks, for files created exclusively.
+std::string RandomNamePart();
 
 // A new folder that only this user may enter, under the system's folder for
 // temporary files, its name beginning with `prefix`. On failure returns an
@@ -103,6 +126,9 @@ class OutputFile {
   // Throws KladrError (kFileAccess) with the system's reason when the file
   // cannot be created.
   void Create(const std::filesystem::path& path);
+  // The same, but only when nothing has the name yet (the system's "exists"
+  // reason otherwise): a file no other writer can share.
+  void CreateNew(const std::filesystem::path& path);
   void Write(const void* data, size_t count);
   // Waits until what was written is on the disk; throws on failure. Close
   // does this as well: flushing first keeps the close short.

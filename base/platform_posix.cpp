@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <stdio.h>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -129,6 +130,43 @@ void ReplaceFile(const fs::path& from, const fs::path& to) {
   if (ec) ThrowRenameError(from, to, ec.message());
 }
 
+bool MoveFileIfAbsent(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  // Older kernels and some file systems know no such rename; a hard link
+  // claims the name just as exclusively.
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) ThrowRenameError(from, to, ErrorText(errno));
+#endif
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) ThrowRenameError(from, to, ErrorText(errno));
+  // A file system without hard links (FAT): the name is looked at right
+  // before the rename, the best such a system allows.
+  if (FileExists(to) || DirectoryExists(to)) return false;
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) ThrowRenameError(from, to, ec.message());
+  return true;
+}
+
+FileIdentity IdentityOf(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+std::string WhyNotReplaceable(const fs::path& path) {
+  // The old file goes by a rename in its folder, which needs write access there.
+  fs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno == EACCES ? "доступ запрещён" : ErrorText(errno);
+  return {};
+}
+
 DateTimeParts UtcNow() { return UtcNowParts(); }
 
 
@@ -199,6 +237,13 @@ void OutputFile::Create(const fs::path& path) {
   // O_NOFOLLOW: a symbolic link planted at the name must not redirect the
   // write (and the later removal of an unfinished file) to another file.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) ThrowOpenError(path, errno);
+  handle_ = fd;
+}
+
+void OutputFile::CreateNew(const fs::path& path) {
+  path_ = path;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) ThrowOpenError(path, errno);
   handle_ = fd;
 }

@@ -116,6 +116,43 @@ void ReplaceFile(const fs::path& from, const fs::path& to) {
   ThrowRenameError(from, to, SystemErrorText(GetLastError()));
 }
 
+bool MoveFileIfAbsent(const fs::path& from, const fs::path& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when the name is taken.
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  ThrowRenameError(from, to, SystemErrorText(error));
+}
+
+FileIdentity IdentityOf(const fs::path& path) {
+  const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return {true, 0, 0};
+  return {true, info.dwVolumeSerialNumber,
+          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::string WhyNotReplaceable(const fs::path& path) {
+  // Replacing deletes the old file: another program holding it open without
+  // sharing deletion (most do) stops that, as does a read-only file.
+  const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return {};
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+    return "файл используется другой программой";
+  if (error == ERROR_ACCESS_DENIED) return "доступ запрещён";
+  return SystemErrorText(error);
+}
+
 DateTimeParts UtcNow() {
   SYSTEMTIME st;
   GetSystemTime(&st);
@@ -205,6 +242,15 @@ void OutputFile::Create(const fs::path& path) {
   path_ = path;
   int fd = -1;
   const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                                _SH_DENYWR, _S_IREAD | _S_IWRITE);
+  if (err != 0 || fd < 0) ThrowOpenError(path, err);
+  handle_ = fd;
+}
+
+void OutputFile::CreateNew(const fs::path& path) {
+  path_ = path;
+  int fd = -1;
+  const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
   if (err != 0 || fd < 0) ThrowOpenError(path, err);
   handle_ = fd;

@@ -59,8 +59,9 @@ void ConvertOnce(const std::string& source, const std::filesystem::path& dest, E
   request.month = 1;
   request.day = 15;
   const std::optional<UpdateMoment> moment = ComputeUpdateMoment(request);
-  const std::optional<std::filesystem::path> path = OpenPackage(dest.string(), *moment, package, run);
-  if (!path) throw std::runtime_error("package not opened");
+  const std::optional<PackageTarget> target = ChoosePackageTarget(dest.string(), *moment, run);
+  if (!target) throw std::runtime_error("package not opened");
+  CreatePackage(*target, *moment, package, run);
   RunCounters counters;
   counters.initial = CheckTableContents(tables, run);
   RegionList regions = BuildRegionList(tables[KladrTableId::kKladr], run);
@@ -68,7 +69,7 @@ void ConvertOnce(const std::string& source, const std::filesystem::path& dest, E
   const SummaryLists summary = WriteSummaryLists(tables[KladrTableId::kSocrbase], regions, moment->timestamp, run);
   WriteStoreLocations(regions.actual, summary.socrBase, run);
   LogControlValues(run.log, counters);
-  CompletePackage(*path, package, run);
+  CompletePackage(*target, package, run);
 }
 
 template <typename Export>

@@ -68,18 +68,42 @@ struct GzipFileStream::Impl {
   }
 };
 
-GzipFileStream::GzipFileStream(const std::filesystem::path& path, const std::string& displayName)
+GzipFileStream::GzipFileStream(const std::filesystem::path& path, const std::string& displayName,
+                               Creation creation)
     : impl_(std::make_unique<Impl>()) {
   impl_->fileName = displayName.empty() ? platform::PathToUtf8(path) : displayName;
   // The path goes to the system as it is, whatever its length.
   try {
-    impl_->file.Create(path);
-  } catch (const KladrError&) {
-    throw KladrError(ErrorKind::kPackageWrite, "Could not open gzip compressed file " + impl_->fileName + ".");
+    if (creation == Creation::kCreateNew) {
+      impl_->file.CreateNew(path);
+    } else {
+      impl_->file.Create(path);
+    }
+  } catch (const KladrError& e) {
+    // The file that could not be created, and the system's reason (the text
+    // after the platform message's name).
+    const std::string message = e.what();
+    const size_t colon = message.rfind("\": ");
+    const std::string reason = colon == std::string::npos ? message : message.substr(colon + 3);
+    throw KladrError(ErrorKind::kPackageWrite,
+                     "Could not open gzip compressed file " + platform::PathToUtf8(path) + ": " + reason + ".");
   }
   impl_->crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
-  impl_->Guarded([&] { impl_->file.Write(kGzipHeader.data(), kGzipHeader.size()); });
-  impl_->deflate = std::make_unique<DeflateThread>(impl_->file, impl_->fileName);
+  try {
+    impl_->Guarded([&] { impl_->file.Write(kGzipHeader.data(), kGzipHeader.size()); });
+    impl_->deflate = std::make_unique<DeflateThread>(impl_->file, impl_->fileName);
+  } catch (...) {
+    // A new file is the stream's own: it goes with the failure.
+    if (creation == Creation::kCreateNew) {
+      impl_.reset();  // closes it
+      try {
+        platform::RemoveFile(path);
+      } catch (const KladrError&) {
+        // The write's failure is the one to report.
+      }
+    }
+    throw;
+  }
 }
 
 GzipFileStream::~GzipFileStream() = default;  // stops the thread, closes the file; no trailer

@@ -23,9 +23,15 @@ class GzipFileStream : public OutputStream {
   // as a failed write does.
   using ProgressObserver = std::function<void()>;
 
-  // Creates or empties the file and writes the 10-byte header. Throws KladrError
-  // "Could not open gzip compressed file %s." (with displayName, or the path).
-  explicit GzipFileStream(const std::filesystem::path& path, const std::string& displayName = {});
+  enum class Creation {
+    kCreateOrEmpty,  // a file of that name is emptied
+    kCreateNew,      // a file of that name makes the creation fail
+  };
+  // Creates the file and writes the 10-byte header. Throws KladrError
+  // "Could not open gzip compressed file <path>: <the system's reason>."; later
+  // messages name the file by displayName (or its path).
+  explicit GzipFileStream(const std::filesystem::path& path, const std::string& displayName = {},
+                          Creation creation = Creation::kCreateOrEmpty);
   ~GzipFileStream() override;  // abandons an unfinished stream without finishing it
 
   // The bytes are compressed on a thread of the stream's own, which writes the

@@ -1,7 +1,8 @@
 // The package file: the wizard's 27 entries, then the data files under source/.
-// The archive is written under "<final name>.part" and takes the final name only
-// once it is complete, so an unfinished package never stands under that name and
-// an older package of the same name stays until a new one replaces it.
+// The archive is written under "<final name>.<random>.part", a name created
+// exclusively, so no other run writes into it; it takes the final name only once
+// it is complete, so an unfinished package never stands under that name, and
+// it replaces only the file the operator agreed to replace.
 #include "package/wizard_package.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ namespace kladr {
 namespace {
 
 constexpr char kTemporarySuffix[] = ".part";
+constexpr char kPackageSuffix[] = ".tar.gz";
 // The one build setting the language templates carry (WZK_DESCR_COPY).
 constexpr char kMakerSiteNamePlaceholder[] = "#KLADR_MAKER_SITE_NAME#";
 
@@ -121,19 +123,17 @@ bool WizardPackage::IsOpen() const { return tar_ != nullptr; }
 void WizardPackage::Open(const std::filesystem::path& packageFileName, double updateDateTime) {
   Abandon();  // a package left open by an earlier run is never completed
 
+  keptPath_.clear();
+  nameTag_ = platform::RandomNamePart();
   std::filesystem::path tempPath = packageFileName;
-  tempPath += kTemporarySuffix;
-  try {
-    gz_ = std::make_unique<GzipFileStream>(tempPath, platform::PathToUtf8(packageFileName));
-  } catch (...) {
-    // The file may have been created before the header write failed.
-    RemoveIfPresent(tempPath);
-    throw;
-  }
-  gz_->SetProgressObserver(observer_);
-  tar_ = std::make_unique<TarWriter>(*gz_);
+  tempPath += "." + nameTag_ + kTemporarySuffix;
+  // A failure removes only a file the stream created itself.
+  gz_ = std::make_unique<GzipFileStream>(tempPath, platform::PathToUtf8(packageFileName),
+                                         GzipFileStream::Creation::kCreateNew);
   finalPath_ = packageFileName;
   tempPath_ = tempPath;
+  gz_->SetProgressObserver(observer_);
+  tar_ = std::make_unique<TarWriter>(*gz_);
 
   const std::vector<Substitution> substitutions = {
       {"#KLADR_DATE_OF_UPDATE_FORMATED#", FormattedUpdateDate(updateDateTime, platform::TimeSeparator())},
@@ -154,7 +154,7 @@ void WizardPackage::StoreDataFile(const std::string& fileName, std::string_view 
   tar_->AddFile(windows1251Bytes, rootFolder_ + "source/" + fileName, platform::UnixNow());
 }
 
-void WizardPackage::Complete() {
+void WizardPackage::Complete(const platform::FileIdentity& replaceable) {
   if (!IsOpen()) return;
   try {
     // The end of the archive goes through the gzip stream before it is finished.
@@ -166,13 +166,40 @@ void WizardPackage::Complete() {
     Abandon();
     throw;
   }
-  try {
-    platform::ReplaceFile(tempPath_, finalPath_);
-  } catch (const KladrError& e) {
-    Abandon();  // the old package stays; the new one is removed
-    throw KladrError(ErrorKind::kPackageReplace, e.what());
+  // Only the very file the operator agreed to replace is replaced (atomically);
+  // any other file under the name, one that appeared during the run included,
+  // stays as it is.
+  const bool replacing = replaceable.exists && platform::IdentityOf(finalPath_) == replaceable;
+  if (replacing) {
+    try {
+      platform::ReplaceFile(tempPath_, finalPath_);
+    } catch (const KladrError& e) {
+      // The new package is complete: it stays beside the old one.
+      KeepBeside();
+      throw KladrError(ErrorKind::kPackageReplace, e.what());
+    }
+  } else if (!platform::MoveFileIfAbsent(tempPath_, finalPath_)) {
+    Abandon();
+    throw KladrError(ErrorKind::kPackageExists, "a file named " + platform::PathToUtf8(finalPath_) + " exists");
   }
+  tempPath_.clear();
   Abandon();  // clears the state
+}
+
+void WizardPackage::KeepBeside() {
+  // "<name>.<tag>.tar.gz" reads as the complete package it is; should that
+  // name not be free, the package keeps its temporary name.
+  std::string name = platform::PathToUtf8(finalPath_.filename());
+  if (name.ends_with(kPackageSuffix)) name.resize(name.size() - (sizeof kPackageSuffix - 1));
+  std::filesystem::path kept = finalPath_;
+  kept.replace_filename(platform::PathFromUtf8(name + "." + nameTag_ + kPackageSuffix));
+  keptPath_ = tempPath_;
+  try {
+    if (platform::MoveFileIfAbsent(tempPath_, kept)) keptPath_ = kept;
+  } catch (const KladrError&) {
+  }
+  tempPath_.clear();  // never removed
+  Abandon();
 }
 
 void WizardPackage::Abandon() {

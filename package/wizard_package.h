@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/platform.h"
 #include "output/csv_file.h"
 
 namespace kladr {
@@ -41,14 +42,19 @@ class WizardPackage : public DataFileSink {
   WizardPackage();
   ~WizardPackage() override;  // abandons an unfinished package
 
-  // Creates the package (temporary name) and writes the wizard entries.
-  // Throws KladrError (kPackageWrite) "Could not open gzip compressed file %s."
-  // with packageFileName.
+  // Creates the package under a temporary name of its own beside the final one
+  // ("<final name>.<random>.part", created exclusively) and writes the wizard
+  // entries. Throws KladrError (kPackageWrite) "Could not open gzip compressed
+  // file <temporary name>: <reason>."
   void Open(const std::filesystem::path& packageFileName, double updateDateTime);
-  // Completes the archive and moves it to the final name (replacing an older
-  // file). Throws KladrError kPackageWrite when the archive cannot be completed,
-  // kPackageReplace when it cannot take the final name; the old file then stays.
-  void Complete();
+  // Completes the archive and gives it the final name. The file found there is
+  // replaced only when it is `replaceable` (the one the operator agreed to
+  // replace, or none). Throws KladrError: kPackageWrite when the archive cannot
+  // be completed (it is removed); kPackageExists when another file has the
+  // name (it stays byte for byte; the new package is removed); kPackageReplace
+  // when the replacement fails: the old file stays and the complete new
+  // package is kept beside it, under KeptPath().
+  void Complete(const platform::FileIdentity& replaceable = {});
   // Closes and removes an unfinished package; nothing under the final name changes.
   void Abandon();
 
@@ -60,13 +66,19 @@ class WizardPackage : public DataFileSink {
   void SetProgressObserver(std::function<void()> observer);
 
   bool IsOpen() const;
+  // Where a complete package that could not replace the old one was kept.
+  const std::filesystem::path& KeptPath() const { return keptPath_; }
   const std::string& RootFolder() const { return rootFolder_; }
 
  private:
+  void KeepBeside();
+
   std::unique_ptr<GzipFileStream> gz_;
   std::unique_ptr<TarWriter> tar_;
   std::filesystem::path finalPath_;
   std::filesystem::path tempPath_;
+  std::filesystem::path keptPath_;
+  std::string nameTag_;  // the random part of the temporary name
   std::string rootFolder_;
   std::function<void()> observer_;
 };

@@ -20,46 +20,68 @@ std::string DefaultDateTimeText(double dateTime) {
   return text;
 }
 
+std::string CannotRemoveMessage(const std::filesystem::path& path, const std::string& reason) {
+  return ReplacePlaceholder("не могу удалить файл #FILE_NAME#", "#FILE_NAME#", platform::PathToUtf8(path)) + ": " +
+         reason;
+}
+
 }  // namespace
 
 std::string PackageFileNameFor(double updateDateTime) {
   return "zelvo-zkladr.update." + UpdateStamp(updateDateTime) + ".tar.gz";
 }
 
-std::optional<std::filesystem::path> OpenPackage(const std::string& destinationFolder, const UpdateMoment& moment,
-                                                 WizardPackage& package, RunContext& run) {
+std::optional<PackageTarget> ChoosePackageTarget(const std::string& destinationFolder, const UpdateMoment& moment,
+                                                 RunContext& run) {
   const std::string fileName = PackageFileNameFor(moment.dateTime);
-  const std::filesystem::path path = platform::PathFromUtf8(destinationFolder + platform::kPathSeparator + fileName);
-  if (platform::FileExists(path)) {
+  PackageTarget target;
+  target.path = platform::PathFromUtf8(destinationFolder + platform::kPathSeparator + fileName);
+  if (platform::FileExists(target.path)) {
     const std::string question = "Файл " + fileName + " уже существует в папке назначения. Перезаписать?";
     if (!run.ConfirmOverwrite(question)) return std::nullopt;
-    // The old file stays until the new package is complete and takes its place.
+    // The old file stays until the new package is complete and takes its
+    // place; a package held by another program is found now, not after the
+    // whole conversion.
+    const std::string reason = platform::WhyNotReplaceable(target.path);
+    if (!reason.empty()) throw KladrError(ErrorKind::kInput, CannotRemoveMessage(target.path, reason));
+    target.replaceable = platform::IdentityOf(target.path);
   }
+  return target;
+}
 
-  package.Open(path, moment.dateTime);
+void CreatePackage(const PackageTarget& target, const UpdateMoment& moment, WizardPackage& package,
+                   RunContext& run) {
+  package.Open(target.path, moment.dateTime);
 
   std::string message = ReplacePlaceholder(
       "Создание мастера с обновлением КЛАДР, дата обновления: #DATE# GMT (timestamp: #TIMESTAMP#)", "#DATE#",
       DefaultDateTimeText(moment.dateTime));
   message = ReplacePlaceholder(message, "#TIMESTAMP#", std::to_string(moment.timestamp));
   run.log.Add(message);
-  return path;
 }
 
-void CompletePackage(const std::filesystem::path& packagePath, WizardPackage& package, RunContext& run) {
+void CompletePackage(const PackageTarget& target, WizardPackage& package, RunContext& run) {
   run.dataFile.Open("log.txt");
   run.dataFile.WriteText(run.log.Text());
   run.dataFile.Store();
 
-  const bool replacing = platform::FileExists(packagePath);
   try {
-    package.Complete();
+    package.Complete(target.replaceable);
   } catch (const KladrError& e) {
-    // The finished package could not take the place of the old one, which
-    // stays as it was; the new one is removed.
-    if (replacing && e.kind() == ErrorKind::kPackageReplace) {
-      throw KladrError(ErrorKind::kInput, ReplacePlaceholder("не могу удалить файл #FILE_NAME#", "#FILE_NAME#",
-                                                             platform::PathToUtf8(packagePath)));
+    const std::string path = platform::PathToUtf8(target.path);
+    if (e.kind() == ErrorKind::kPackageExists) {
+      throw KladrError(ErrorKind::kInput,
+                       ReplacePlaceholder("файл #FILE_NAME# уже существует в папке назначения: он появился во время "
+                                          "работы и оставлен без изменений, новый пакет не сохранён",
+                                          "#FILE_NAME#", path));
+    }
+    if (e.kind() == ErrorKind::kPackageReplace) {
+      // The system's reason as the early check words it, where it still applies.
+      std::string reason = platform::WhyNotReplaceable(target.path);
+      if (reason.empty()) reason = e.what();
+      throw KladrError(ErrorKind::kInput, CannotRemoveMessage(target.path, reason) +
+                                              "; новый пакет сохранён рядом под именем " +
+                                              platform::PathToUtf8(package.KeptPath()));
     }
     throw;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/platform.h"
 #include "package/wizard_package.h"
 #include "run/run_context.h"
 #include "run/update_moment.h"
@@ -15,16 +16,30 @@ namespace kladr {
 // "zelvo-zkladr.update.<yyyy-mm-dd-hh-nn-ss>.tar.gz"
 std::string PackageFileNameFor(double updateDateTime);
 
-// Names the package in the destination folder (UTF-8, as typed), asks before
-// an existing one is replaced, creates it and logs the update moment. Returns
-// the package's path, or nothing when the operator keeps the old package. An
-// existing package is replaced only when the new one is complete.
-std::optional<std::filesystem::path> OpenPackage(const std::string& destinationFolder, const UpdateMoment& moment,
-                                                 WizardPackage& package, RunContext& run);
+// Where the package goes: its path, and the file found there that the
+// operator agreed to replace (none when there was no package).
+struct PackageTarget {
+  std::filesystem::path path;
+  platform::FileIdentity replaceable;
+};
+
+// Names the package in the destination folder (UTF-8, as typed) and asks
+// before an existing one is replaced; a package to be replaced is checked to
+// be replaceable now, before any table is read. Returns nothing when the
+// operator keeps the old package. Throws KladrError (kInput) "не могу удалить
+// файл <path>: <reason>" when it cannot be replaced.
+std::optional<PackageTarget> ChoosePackageTarget(const std::string& destinationFolder, const UpdateMoment& moment,
+                                                 RunContext& run);
+
+// Creates the package (under its temporary name) and logs the update moment.
+void CreatePackage(const PackageTarget& target, const UpdateMoment& moment, WizardPackage& package,
+                   RunContext& run);
 
 // Stores the run's log as log.txt and completes the package under its final
-// name. Throws KladrError (kInput) "не могу удалить файл ..." when an existing
-// package could not be replaced.
-void CompletePackage(const std::filesystem::path& packagePath, WizardPackage& package, RunContext& run);
+// name. Throws KladrError (kInput) when another file took the name during the
+// run (that file stays; the new package goes), or when the old package could
+// not be replaced (it stays; the new one is kept beside it, and the message
+// names both and the reason).
+void CompletePackage(const PackageTarget& target, WizardPackage& package, RunContext& run);
 
 }  // namespace kladr

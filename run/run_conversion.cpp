@@ -85,6 +85,26 @@ UnpackProgress UnpackProgressOn(RunObserver& observer) {
 RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext& run) {
   const auto startTime = std::chrono::steady_clock::now();
   CheckFolders(request);
+  std::optional<UpdateMoment> moment;
+  std::optional<PackageTarget> target;
+  // Whether the package may be written is settled before an archive's long
+  // unpacking; with a folder, after the quick table tests.
+  const auto settleTarget = [&] {
+    // The moment must be a real one and fit the 32-bit timestamp of
+    // regions.csv and of the log.
+    if (!IsRealMoment(request)) {
+      char text[192];
+      std::snprintf(text, sizeof text, "дата обновления указана неверно: %04d-%02d-%02d %02d:%02d:%02d",
+                    request.year, request.month, request.day, request.hour, request.minute, request.second);
+      throw KladrError(ErrorKind::kInput, text);
+    }
+    moment = ComputeUpdateMoment(request);
+    if (!moment) throw KladrError(ErrorKind::kInput, kMomentOutOfRange);
+    target = ChoosePackageTarget(request.destinationFolder, *moment, run);
+    return target.has_value();
+  };
+  const bool fromArchive = ReleaseSource::IsArchive(request.sourceFolder);
+  if (fromArchive && !settleTarget()) return RunOutcome::kDeclined;
   // An archive's tables are unpacked into a temporary folder, removed when the
   // run ends, whichever way.
   ReleaseSource release;
@@ -93,21 +113,8 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   const FolderTables found = FindTablesInFolder(release.Folder());
   TestTablesOpen(found, {request.sourceFolder, release.Unpacked()});
   const TablePaths& tables = found.paths;
-
-  // The moment must be a real one and fit the 32-bit timestamp of regions.csv
-  // and of the log.
-  if (!IsRealMoment(request)) {
-    char text[192];
-    std::snprintf(text, sizeof text, "дата обновления указана неверно: %04d-%02d-%02d %02d:%02d:%02d", request.year,
-                  request.month, request.day, request.hour, request.minute, request.second);
-    throw KladrError(ErrorKind::kInput, text);
-  }
-  const std::optional<UpdateMoment> moment = ComputeUpdateMoment(request);
-  if (!moment) throw KladrError(ErrorKind::kInput, kMomentOutOfRange);
-
-  const std::optional<std::filesystem::path> packagePath =
-      OpenPackage(request.destinationFolder, *moment, package, run);
-  if (!packagePath) return RunOutcome::kDeclined;
+  if (!fromArchive && !settleTarget()) return RunOutcome::kDeclined;
+  CreatePackage(*target, *moment, package, run);
 
   RunCounters counters;
   counters.initial = CheckTableContents(tables, run);
@@ -120,7 +127,7 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
 
   const bool mismatch = LogControlValues(run.log, counters);
   run.log.Add("Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime - run.answerWait));
-  CompletePackage(*packagePath, package, run);
+  CompletePackage(*target, package, run);
   return mismatch ? RunOutcome::kCompletedWithMismatch : RunOutcome::kCompleted;
 }
 

@@ -200,6 +200,36 @@ TEST_F(PlatformFiles, ReplaceAndRemove) {
   EXPECT_NE(MessageOf([&] { platform::RemoveFile(package); }), "");
 }
 
+// The final step without a confirmed overwrite: the name is taken only while
+// it is free, and a file that has it stays as it was.
+TEST_F(PlatformFiles, MovingOnlyToAFreeName) {
+  const fs::path part = root_ / PathFromUtf8("пакет.tar.gz.1a2b3c4d.part");
+  const fs::path package = root_ / PathFromUtf8("пакет.tar.gz");
+  WriteWithOutputFile(part, "new");
+  WriteWithOutputFile(package, "another package");
+  const platform::FileIdentity before = platform::IdentityOf(package);
+  EXPECT_TRUE(before.exists);
+  EXPECT_FALSE(platform::MoveFileIfAbsent(part, package));
+  EXPECT_EQ(ReadBytes(package), "another package");
+  EXPECT_EQ(ReadBytes(part), "new");
+  EXPECT_TRUE(platform::IdentityOf(package) == before);
+
+  platform::RemoveFile(package);
+  EXPECT_FALSE(platform::IdentityOf(package).exists);
+  EXPECT_TRUE(platform::MoveFileIfAbsent(part, package));
+  EXPECT_EQ(ReadBytes(package), "new");
+  EXPECT_FALSE(fs::exists(part));
+  // A file put in the place of another one is another file.
+  EXPECT_FALSE(platform::IdentityOf(package) == before && before.file != 0);
+  EXPECT_NE(MessageOf([&] { platform::MoveFileIfAbsent(part, root_ / "other.tar.gz"); }), "");
+
+  // A file created anew never takes over one that is there.
+  OutputFile out;
+  EXPECT_NE(MessageOf([&] { out.CreateNew(package); }), "");
+  EXPECT_EQ(ReadBytes(package), "new");
+  EXPECT_EQ(platform::WhyNotReplaceable(package), "");
+}
+
 #ifndef _WIN32
 // A symbolic link planted where the package is about to be written must not
 // send the write to the file it points at.

@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
-const std::string kPart = kPackage + ".part";
 
 std::string Quoted(const std::string& arg) {
   std::string quoted = "'";
@@ -67,13 +66,6 @@ class KladrPackOutputFault : public ::testing::Test {
   std::string out_;
 };
 
-TEST_F(KladrPackOutputFault, APackageThatCannotBeCreatedExits1) {
-  fs::create_directory(dest_ / kPart);
-  EXPECT_EQ(Convert("", false), 1);
-  EXPECT_EQ(out_, "Ошибка: Could not open gzip compressed file " + (dest_ / kPackage).string() + ".\n\n");
-  EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPart}));
-}
-
 TEST_F(KladrPackOutputFault, AFileSizeLimitHalfwayExits1AndKeepsTheOldPackage) {
   ASSERT_EQ(Convert("", false), 0) << out_;
   const uintmax_t size = fs::file_size(dest_ / kPackage);
@@ -84,9 +76,13 @@ TEST_F(KladrPackOutputFault, AFileSizeLimitHalfwayExits1AndKeepsTheOldPackage) {
   // program must not be ended by the limit's signal but see the write fail.
   const std::string limit = "ulimit -f " + std::to_string(size / 2 / 512) + "; ";
   EXPECT_EQ(Convert(limit, true), 1) << out_;
-  EXPECT_TRUE(out_.ends_with("Ошибка: Write error in file \"" + (dest_ / kPart).string() + "\": " +
-                             std::strerror(EFBIG) + "\n\n"))
-      << out_;
+  // The run's own temporary file, "<package>.<eight hex digits>.part", is named.
+  const std::string head = "Ошибка: Write error in file \"" + (dest_ / kPackage).string() + ".";
+  const std::string tail = ".part\": " + std::string(std::strerror(EFBIG)) + "\n\n";
+  const size_t at = out_.rfind(head);
+  ASSERT_NE(at, std::string::npos) << out_;
+  EXPECT_EQ(out_.size(), at + head.size() + 8 + tail.size()) << out_;
+  EXPECT_TRUE(out_.ends_with(tail)) << out_;
   EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
   EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
 }

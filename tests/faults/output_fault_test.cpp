@@ -21,6 +21,7 @@
 
 #include "base/platform.h"
 #include "base/platform_errors.h"
+#include "package/package_check.h"
 #include "tests/support/run_sandbox.h"
 #include "tests/support/example_release.h"
 #include "tests/support/dbf_writer.h"
@@ -30,12 +31,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kPart = std::string(kExamplePackage) + ".part";
 const char* kOldPackage = "old package";
 
-std::string CannotCreate(const RunSandbox& sandbox) {
-  return "Ошибка: Could not open gzip compressed file " + platform::PathToUtf8(sandbox.PackagePath()) +
-         ".\r\n\r\n";
+// The temporary file beside the package: "<package>.<eight hex digits>.part".
+bool IsPartFileName(const std::string& path, const RunSandbox& sandbox) {
+  const std::string prefix = platform::PathToUtf8(sandbox.PackagePath()) + ".";
+  return path.size() == prefix.size() + 13 && path.starts_with(prefix) && path.ends_with(".part");
+}
+
+// "Ошибка: <start><the part file><end>", one message.
+bool IsMessageOnPartFile(const std::string& log, const std::string& start, const std::string& end,
+                         const RunSandbox& sandbox) {
+  const std::string head = "Ошибка: " + start;
+  const std::string tail = end + "\r\n\r\n";
+  return log.size() > head.size() + tail.size() && log.starts_with(head) && log.ends_with(tail) &&
+         IsPartFileName(log.substr(head.size(), log.size() - head.size() - tail.size()), sandbox);
+}
+
+bool IsCannotCreate(const std::string& log, const RunSandbox& sandbox, int errorNumber) {
+  return IsMessageOnPartFile(log, "Could not open gzip compressed file ", ": " + platform::ErrorText(errorNumber) + ".",
+                             sandbox);
 }
 
 TEST(DestinationFault, AFolderThatIsMissingOrAFileIsNamedAndLeftAsItIs) {
@@ -66,26 +81,54 @@ TEST(DestinationFault, AFolderThatIsMissingOrAFileIsNamedAndLeftAsItIs) {
   }
 }
 
-// A folder entry in the way of the package's part file: the package cannot be
-// created, as on a folder without write access.
-TEST(DestinationFault, PackageThatCannotBeCreatedStopsTheRunAndKeepsTheOldOne) {
-  for (const bool oldPackage : {false, true}) {
-    SCOPED_TRACE(oldPackage ? "with an old package" : "without an old package");
+// Another run's package takes the name while this run writes: it is never
+// replaced unless it is the very file the operator agreed to replace.
+TEST(DestinationFault, APackageAppearingDuringTheRun) {
+  enum class Change { kAppears, kOldReplacedByAnother, kOldRemoved, kNone };
+  struct Case {
+    const char* what;
+    bool oldPackage;  // there at the start, and the overwrite agreed
+    Change change;    // while the region list is built
+    bool completes;
+  };
+  const Case cases[] = {
+      {"a package appears", false, Change::kAppears, false},
+      {"the old package is replaced by another one", true, Change::kOldReplacedByAnother, false},
+      {"the old package is removed", true, Change::kOldRemoved, true},
+      {"the old package stays", true, Change::kNone, true},
+  };
+  const char* kOtherPackage = "another run's package";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     RunSandbox sandbox;
     ExampleRelease().Write(sandbox.source);
-    fs::create_directory(sandbox.dest / kPart);
-    std::vector<std::string> expectedFiles = {kPart};
-    if (oldPackage) {
+    if (c.oldPackage) {
       WriteBytes(sandbox.PackagePath(), kOldPackage);
-      expectedFiles = {kExamplePackage, kPart};
       sandbox.observer.answerYes = true;
     }
-    sandbox.Run();
-    EXPECT_EQ(sandbox.observer.log, CannotCreate(sandbox));
-    ExpectStoppedCleanly(sandbox, expectedFiles);
-    if (oldPackage) {
-      EXPECT_EQ(ReadBytes(sandbox.PackagePath()), kOldPackage);
+    sandbox.observer.onAction = [&](std::string_view action) {
+      if (action != "Создание списка регионов") return;
+      if (c.change == Change::kAppears) WriteBytes(sandbox.PackagePath(), kOtherPackage);
+      if (c.change == Change::kOldReplacedByAnother) {
+        WriteBytes(sandbox.root / "other", kOtherPackage);
+        fs::rename(sandbox.root / "other", sandbox.PackagePath());
+      }
+      if (c.change == Change::kOldRemoved) fs::remove(sandbox.PackagePath());
+    };
+    const RunOutcome outcome = sandbox.Run();
+    if (c.completes) {
+      EXPECT_EQ(outcome, RunOutcome::kCompleted) << sandbox.observer.log;
+      EXPECT_FALSE(sandbox.entries.empty());
+      EXPECT_TRUE(CheckPackage(sandbox.PackagePath()).Intact());
+      EXPECT_EQ(sandbox.DestFiles(), std::vector<std::string>{kExamplePackage});
+      continue;
     }
+    EXPECT_EQ(outcome, RunOutcome::kStopped);
+    EXPECT_EQ(sandbox.Messages().back(), "Ошибка: файл " + platform::PathToUtf8(sandbox.PackagePath()) +
+                                             " уже существует в папке назначения: он появился во время работы и "
+                                             "оставлен без изменений, новый пакет не сохранён");
+    ExpectStoppedCleanly(sandbox, {kExamplePackage});
+    EXPECT_EQ(ReadBytes(sandbox.PackagePath()), kOtherPackage);
   }
 }
 
@@ -113,33 +156,51 @@ bool CanBecomeNobody() {
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Without a package the new one cannot be created; an old one cannot be
+// replaced, which is found before the conversion and named with the reason.
 TEST(DestinationFault, ReadOnlyFolder) {
-  RunSandbox sandbox;
-  ExampleRelease().Write(sandbox.source);
-  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
-  fs::permissions(sandbox.dest, readOnly);
-  const auto runAndCheck = [&] {
-    sandbox.Run();
-    EXPECT_EQ(sandbox.observer.log, CannotCreate(sandbox));
-    ExpectStoppedCleanly(sandbox);
-  };
-  if (geteuid() != 0) {
-    runAndCheck();
-    return;
+  for (const bool oldPackage : {false, true}) {
+    SCOPED_TRACE(oldPackage ? "with an old package" : "without a package");
+    RunSandbox sandbox;
+    ExampleRelease().Write(sandbox.source);
+    if (oldPackage) {
+      WriteBytes(sandbox.PackagePath(), kOldPackage);
+      sandbox.observer.answerYes = true;
+    }
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(sandbox.dest, readOnly);
+    const auto runAndCheck = [&] {
+      sandbox.Run();
+      if (oldPackage) {
+        EXPECT_EQ(sandbox.observer.log, "Ошибка: не могу удалить файл " +
+                                            platform::PathToUtf8(sandbox.PackagePath()) +
+                                            ": доступ запрещён\r\n\r\n");
+        ExpectStoppedCleanly(sandbox, {kExamplePackage});
+        EXPECT_EQ(ReadBytes(sandbox.PackagePath()), kOldPackage);
+      } else {
+        EXPECT_TRUE(IsCannotCreate(sandbox.observer.log, sandbox, EACCES)) << sandbox.observer.log;
+        ExpectStoppedCleanly(sandbox);
+      }
+    };
+    if (geteuid() != 0) {
+      runAndCheck();
+      continue;
+    }
+    // Permission bits do not stop the superuser: the run goes as nobody, who
+    // may read the release (whatever the umask) but not write into the folder.
+    const auto readable = readOnly | fs::perms::owner_write;
+    fs::permissions(sandbox.root, readable);
+    fs::permissions(sandbox.source, readable);
+    for (const auto& e : fs::directory_iterator(sandbox.source))
+      fs::permissions(e.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+    if (oldPackage) fs::permissions(sandbox.PackagePath(), fs::perms::others_read, fs::perm_options::add);
+    if (!CanBecomeNobody()) GTEST_SKIP() << "running as root without the right to become nobody";
+    ExpectInChild([&] {
+      if (!BecomeNobody()) std::_Exit(2);
+      runAndCheck();
+    });
   }
-  // Permission bits do not stop the superuser: the run goes as nobody, who
-  // may read the release (whatever the umask) but not write into the folder.
-  const auto readable = readOnly | fs::perms::owner_write;
-  fs::permissions(sandbox.root, readable);
-  fs::permissions(sandbox.source, readable);
-  for (const auto& e : fs::directory_iterator(sandbox.source))
-    fs::permissions(e.path(), fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
-  if (!CanBecomeNobody()) GTEST_SKIP() << "running as root without the right to become nobody";
-  ExpectInChild([&] {
-    if (!BecomeNobody()) std::_Exit(2);
-    runAndCheck();
-  });
 }
 
 // The source side of the same: a folder that cannot be read gives the system's
@@ -228,9 +289,11 @@ TEST(OutputWriteFault, AFailingWriteAnywhereStopsTheRunAndRemovesThePart) {
       }
       ExpectInChild([&] {
         RunWithFileSizeLimit(sandbox, c.limit);
-        const std::string expected = "Ошибка: Write error in file \"" + platform::PathToUtf8(sandbox.dest / kPart) +
-                                     "\": " + std::strerror(EFBIG) + "\r\n\r\n";
-        EXPECT_TRUE(sandbox.observer.log.ends_with(expected)) << sandbox.observer.log;
+        const std::vector<std::string> messages = sandbox.Messages();
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(IsMessageOnPartFile(messages.back() + "\r\n\r\n", "Write error in file \"",
+                                        "\": " + std::string(std::strerror(EFBIG)), sandbox))
+            << sandbox.observer.log;
         if (c.limit == size - 40) {
           EXPECT_NE(sandbox.observer.log.find("Время выполнения: "), std::string::npos) << sandbox.observer.log;
         }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/platform_errors.h"
 #include "package/deflate_thread.h"
 #include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
@@ -344,27 +345,40 @@ TEST_F(GzFileStreamTest, NothingIsAcceptedAfterFinish) {
 struct CreateFailureCase {
   const char* label;
   std::string relativePath;
-  std::string displayName;
+  GzipFileStream::Creation creation;
+  std::string reason;
 };
 
-TEST_F(GzFileStreamTest, CreationFailureNamesTheFile) {
+// The message names the file that could not be created (not the name shown
+// later) and the system's reason.
+TEST_F(GzFileStreamTest, CreationFailureNamesTheFileAndTheReason) {
+  using Creation = GzipFileStream::Creation;
+  std::ofstream(dir_ / "taken.gz", std::ios::binary) << "someone else's";
   const CreateFailureCase cases[] = {
-      {"MissingFolder", "no-such-folder/p.tar.gz", ""},
-      {"MissingFolderWithDisplayName", "no-such-folder/p.tar.gz", "C:\\out\\p.tar.gz"},
+      {"MissingFolder", "no-such-folder/p.tar.gz", Creation::kCreateOrEmpty, platform::ErrorText(ENOENT)},
+      {"MissingFolderNewFile", "no-such-folder/p.tar.gz", Creation::kCreateNew, platform::ErrorText(ENOENT)},
       // A name component longer than the system allows fails in the system, uncut.
-      {"OverlongComponent", std::string(300, 'n') + ".tar.gz", ""},
+      {"OverlongComponent", std::string(300, 'n') + ".tar.gz", Creation::kCreateOrEmpty, ""},
+      // A new file never takes over one that is there.
+      {"NameTaken", "taken.gz", Creation::kCreateNew, platform::ErrorText(EEXIST)},
   };
   for (const CreateFailureCase& c : cases) {
     const fs::path path = dir_ / c.relativePath;
-    const std::string shown = c.displayName.empty() ? path.string() : c.displayName;
     try {
-      GzipFileStream gz(path, c.displayName);
+      GzipFileStream gz(path, "C:\\out\\p.tar.gz", c.creation);
       ADD_FAILURE() << c.label << ": no error";
     } catch (const KladrError& e) {
-      EXPECT_EQ(std::string(e.what()), "Could not open gzip compressed file " + shown + ".") << c.label;
+      const std::string text = e.what();
+      const std::string start = "Could not open gzip compressed file " + path.string() + ": ";
+      EXPECT_TRUE(text.starts_with(start)) << c.label << ": " << text;
+      // The reason is the system's own; its text is known for the common ones.
+      if (!c.reason.empty()) EXPECT_EQ(text, start + c.reason + ".") << c.label;
+      EXPECT_GT(text.size(), start.size() + 1) << c.label;
     }
   }
-  EXPECT_TRUE(fs::is_empty(dir_));
+  std::ifstream taken(dir_ / "taken.gz", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(taken), {}), "someone else's");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 // Paths longer than 255 bytes are used whole, not cut to a different file.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 #include "base/date_time.h"
 #include "base/error.h"
 #include "base/platform.h"
+#include "base/platform_errors.h"
 #include "kladr_settings.h"
 #include "package/embedded_files.h"
 #include "package/wizard_package.h"
@@ -106,8 +108,6 @@ class WizardPackageTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     package_ = dir_ / "zelvo-zkladr.update.2010-05-17-00-00-00.tar.gz";
-    partial_ = package_;
-    partial_ += ".part";
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -118,10 +118,19 @@ class WizardPackageTest : public ::testing::Test {
     return names;
   }
 
+  // The temporary files: "<package>.<eight hex digits>.part".
+  std::vector<std::string> PartFiles() const {
+    std::vector<std::string> parts;
+    const std::string prefix = package_.filename().string() + ".";
+    for (const std::string& name : FilesInDir()) {
+      if (name.size() == prefix.size() + 13 && name.starts_with(prefix) && name.ends_with(".part")) parts.push_back(name);
+    }
+    return parts;
+  }
+
   const double update_ = EncodeDateTime({2010, 5, 17, 0, 0, 0, 0});
   fs::path dir_;
   fs::path package_;
-  fs::path partial_;
 };
 
 // One complete package with two data files, read back once for several tests.
@@ -265,7 +274,7 @@ TEST_F(WizardPackageTest, AbandonKeepsAnOlderPackageUntilANewOneIsComplete) {
     package.Open(package_, update_);
     package.StoreDataFile("regions.csv", "data");
     EXPECT_EQ(ReadFile(package_), "older package");  // the new one grows beside it
-    EXPECT_TRUE(fs::exists(partial_));
+    EXPECT_EQ(PartFiles().size(), 1u);
     package.Abandon();
     EXPECT_FALSE(package.IsOpen());
     EXPECT_TRUE(package.RootFolder().empty());
@@ -275,9 +284,58 @@ TEST_F(WizardPackageTest, AbandonKeepsAnOlderPackageUntilANewOneIsComplete) {
 
   WizardPackage package;
   package.Open(package_, update_);
-  package.Complete();
+  package.Complete(platform::IdentityOf(package_));
   EXPECT_EQ(test::ReadTarGz(package_).size(), kWizardEntries.size());
   EXPECT_EQ(FilesInDir(), std::vector<std::string>{package_.filename().string()});
+}
+
+// Two packages of one name at once each have a temporary file of their own,
+// and the final name goes only to a package that may have it.
+TEST_F(WizardPackageTest, FinalNameTakenOnlyWhereAllowed) {
+  enum class There { kNothing, kAgreedFile, kOtherFile, kAgreedFileReplacedMeanwhile, kAgreedFileGone };
+  struct Case {
+    const char* label;
+    There there;
+    bool completes;  // else kPackageExists, and the file there stays
+  };
+  const Case cases[] = {
+      {"nothing there", There::kNothing, true},
+      {"the file agreed to be replaced", There::kAgreedFile, true},
+      {"a file that appeared during the run", There::kOtherFile, false},
+      {"the agreed file replaced by another one meanwhile", There::kAgreedFileReplacedMeanwhile, false},
+      {"the agreed file removed meanwhile", There::kAgreedFileGone, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    platform::FileIdentity agreed;
+    if (c.there != There::kNothing && c.there != There::kOtherFile) {
+      WriteFile(package_, "older package");
+      agreed = platform::IdentityOf(package_);
+    }
+    WizardPackage first, second;
+    first.Open(package_, update_);
+    second.Open(package_, update_);
+    EXPECT_EQ(PartFiles().size(), 2u) << c.label;
+    second.StoreDataFile("regions.csv", "second");
+    if (c.there == There::kOtherFile) WriteFile(package_, "another run's package");
+    if (c.there == There::kAgreedFileReplacedMeanwhile) {
+      WriteFile(dir_ / "newer", "another run's package");
+      fs::rename(dir_ / "newer", package_);
+    }
+    if (c.there == There::kAgreedFileGone) fs::remove(package_);
+    first.Abandon();  // the other package goes without touching this one
+    try {
+      second.Complete(agreed);
+      EXPECT_TRUE(c.completes) << c.label;
+      EXPECT_EQ(test::ReadTarGz(package_).size(), kWizardEntries.size() + 1) << c.label;
+    } catch (const KladrError& e) {
+      EXPECT_FALSE(c.completes) << c.label;
+      EXPECT_EQ(e.kind(), ErrorKind::kPackageExists) << c.label;
+      EXPECT_EQ(ReadFile(package_), "another run's package") << c.label;
+    }
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{package_.filename().string()}) << c.label;
+  }
 }
 
 TEST_F(WizardPackageTest, UnfinishedPackagesLeaveNothingBehind) {
@@ -287,7 +345,8 @@ TEST_F(WizardPackageTest, UnfinishedPackagesLeaveNothingBehind) {
     package.Open(other, update_);
     // A new package while one is open: the first is never completed.
     package.Open(package_, update_);
-    EXPECT_EQ(FilesInDir(), std::vector<std::string>{partial_.filename().string()});
+    EXPECT_EQ(PartFiles(), FilesInDir());
+    EXPECT_EQ(PartFiles().size(), 1u);
     package.StoreDataFile("log.txt", "log");
   }  // destroyed while open
   EXPECT_TRUE(FilesInDir().empty());
@@ -300,7 +359,11 @@ TEST_F(WizardPackageTest, PackageThatCannotBeCreated) {
     package.Open(missing, update_);
     FAIL() << "no error";
   } catch (const KladrError& e) {
-    EXPECT_EQ(std::string(e.what()), "Could not open gzip compressed file " + platform::PathToUtf8(missing) + ".");
+    // The temporary file's name and the system's reason.
+    const std::string text = e.what();
+    const std::string start = "Could not open gzip compressed file " + platform::PathToUtf8(missing) + ".";
+    EXPECT_TRUE(text.starts_with(start)) << text;
+    EXPECT_TRUE(text.ends_with(".part: " + platform::ErrorText(ENOENT) + ".")) << text;
   }
   EXPECT_FALSE(package.IsOpen());
   EXPECT_TRUE(package.RootFolder().empty());

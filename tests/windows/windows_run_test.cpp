@@ -9,6 +9,7 @@
 #undef ReplaceFile
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -132,9 +133,10 @@ TEST_F(WindowsRun, ATableAnotherProgramWritesIsNotOpened) {
 }
 
 // The old package is open in another program that does not let it be deleted:
-// the run cannot put the new one in its place, says so with the package's full
-// path (the folder as typed, a backslash, the name), and keeps the old one.
-TEST_F(WindowsRun, AnOldPackageInUseIsKeptAndTheLogSaysSo) {
+// the run finds that before converting anything, says so with the package's
+// full path (the folder as typed, a backslash, the name) and the reason, and
+// keeps the old one. Released, the old package is replaced.
+TEST_F(WindowsRun, AnOldPackageInUseIsFoundBeforeTheConversion) {
   WriteBytes(dest_ / kPackage, "old package");
   view_.answerYes = true;
   {
@@ -143,15 +145,43 @@ TEST_F(WindowsRun, AnOldPackageInUseIsKeptAndTheLogSaysSo) {
     EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kStopped);
   }
   EXPECT_EQ(view_.questions.size(), 1u);
-  const std::string message = "Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage;
-  EXPECT_NE(view_.log.find(message + "\r\n\r\n"), std::string::npos) << view_.log;
+  EXPECT_EQ(view_.log, "Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage +
+                           ": файл используется другой программой\r\n\r\n");
   EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
   EXPECT_EQ(DestFiles(), std::vector<std::string>{kPackage});
 
-  // Released, the old package is replaced.
   view_.questions.clear();
+  view_.log.clear();
   EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kCompleted) << view_.log;
   EXPECT_NO_THROW(ReadTarGz(dest_ / kPackage));
+}
+
+// Taken by another program only during the run, the old package cannot be
+// replaced at the end: the complete new package is kept beside it, and the
+// log names it and the reason.
+TEST_F(WindowsRun, ANewPackageThatCannotReplaceTheOldOneIsKept) {
+  WriteBytes(dest_ / kPackage, "old package");
+  view_.answerYes = true;
+  std::unique_ptr<OtherProgramsHandle> reader;
+  view_.onAction = [&](std::string_view action) {
+    if (action == "Создание списка регионов" && !reader)
+      reader = std::make_unique<OtherProgramsHandle>(dest_ / kPackage, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  };
+  EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kStopped);
+  ASSERT_TRUE(reader && reader->IsOpen());
+  reader.reset();
+  const std::string stem = std::string(kPackage).substr(0, std::string(kPackage).size() - 7);
+  const std::vector<std::string> files = DestFiles();
+  ASSERT_EQ(files.size(), 2u) << view_.log;
+  const std::string& kept = files[0] == kPackage ? files[1] : files[0];
+  EXPECT_TRUE(kept.starts_with(stem + ".") && kept.ends_with(".tar.gz") && kept.size() == stem.size() + 16) << kept;
+  EXPECT_NE(view_.log.find("Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage +
+                           ": файл используется другой программой; новый пакет сохранён рядом под именем " +
+                           input_.destinationFolder + "\\" + kept + "\r\n\r\n"),
+            std::string::npos)
+      << view_.log;
+  EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
+  EXPECT_NO_THROW(ReadTarGz(dest_ / kept));
 }
 
 }  // namespace

@@ -507,7 +507,10 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
   EXPECT_TRUE(ShowsColour(log, {192, 255, 191})) << "the log is not light green after Yes";
   EXPECT_EQ(test::ReadTarGz(package).size(), entries.size());
-  EXPECT_FALSE(fs::exists(fs::path(package.wstring() + L".part")));
+  // Nothing beside the package: no temporary file left.
+  size_t filesBeside = 0;
+  for (const auto& e : fs::directory_iterator(package.parent_path())) filesBeside += e.path() != package;
+  EXPECT_EQ(filesBeside, 0u);
 }
 
 }  // namespace
