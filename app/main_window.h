@@ -16,6 +16,7 @@
 #include "run/run_observer.h"
 #include "ui/main_window_layout.h"
 
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -63,6 +64,7 @@ class MainWindow : public QWidget, public RunObserver {
   void OnProgressRange(ProgressBar bar, int minimum, int maximum) override;
   void OnProgressPosition(ProgressBar bar, int position) override;
   void Breathe() override;
+  bool StopRequested() override { return stopRequested_; }
   bool ConfirmOverwrite(std::string_view question) override;
 
   // Background colours of the log display, which show how the last run ended.
@@ -92,6 +94,11 @@ class MainWindow : public QWidget, public RunObserver {
   // The default dialogs: a modal Yes/No warning box and a modal error box.
   static bool AskWithMessageBox(QWidget* owner, const QString& caption, const QString& text);
   static void ShowErrorBox(QWidget* owner, const QString& message);
+
+ protected:
+  // Closing the window during a run stops the run (it removes what it wrote)
+  // and closes the window once the run has ended.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
@@ -133,6 +140,9 @@ class MainWindow : public QWidget, public RunObserver {
   // Counts Breathe calls for the whole life of the window (the
   // program's life), across runs.
   int processMessagesCounter_ = 0;
+  bool running_ = false;
+  bool stopRequested_ = false;  // the window was closed during the run
+  bool closeAfterRun_ = false;
   // The input control that had the focus when a run started; it gets it back
   // at the end (Qt would otherwise pass the focus on to the log display).
   QPointer<QWidget> focusBeforeRun_;

@@ -2,6 +2,7 @@
 // idle/running switch, the message pump and the overwrite question.
 #include <exception>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,8 @@ void MainWindow::StartRun() {
   ClearLog();
   SetLogColour(LogColour::kWhite);
   SetInputsEnabled(false);
+  running_ = true;
+  stopRequested_ = false;
   try {
     SetLogColour(ColourOf(runner_(request, *this)));
   } catch (const std::exception& error) {
@@ -74,6 +77,23 @@ void MainWindow::StartRun() {
   // However the run ended, the window is idle afterwards, so that a new run can
   // be started.
   SetInputsEnabled(true);
+  running_ = false;
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    close();
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!running_) {
+    event->accept();
+    return;
+  }
+  // The run is on this thread, below the event loop that delivered the
+  // close: it stops at its next breath, and the window closes after it.
+  stopRequested_ = true;
+  closeAfterRun_ = true;
+  event->ignore();
 }
 
 MainWindow::LogColour MainWindow::ColourOf(RunOutcome outcome) {

@@ -194,7 +194,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       if (running_) {
-        // The run cannot be broken off half-way: the window closes when it ends.
+        // The run stops at its next breath, removing what it wrote; the
+        // window closes when it has ended.
         closeAfterRun_ = true;
         return 0;
       }

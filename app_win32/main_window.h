@@ -75,6 +75,8 @@ class MainWindow : private RunObserver {
   void OnProgressRange(ProgressBar bar, int minimum, int maximum) override;
   void OnProgressPosition(ProgressBar bar, int position) override;
   void Breathe() override;
+  // The window was closed during the run: the run stops, then the window closes.
+  bool StopRequested() override { return closeAfterRun_; }
   bool ConfirmOverwrite(std::string_view question) override;
 
   HINSTANCE instance_;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "cli/stop_signals.h"
+
 #ifndef _WIN32
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -84,10 +86,15 @@ void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
   EraseProgress();
   // One empty line follows every message, as in the log.
   const std::string printed = WithLfLineEnds(text) + "\n\n";
-  std::fwrite(printed.data(), 1, printed.size(), out_);
-  std::fflush(out_);
+  // Once the output is closed (kladr-pack | head) the printed log stops; the
+  // run and the log in the package go on.
+  if (!outClosed_ &&
+      (std::fwrite(printed.data(), 1, printed.size(), out_) != printed.size() || std::fflush(out_) != 0))
+    outClosed_ = true;
   DrawProgress();
 }
+
+bool ConsoleObserver::StopRequested() { return StopSignal() != 0; }
 
 void ConsoleObserver::OnCurrentAction(std::string_view text) {
   action_ = text;

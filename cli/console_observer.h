@@ -22,6 +22,8 @@ class ConsoleObserver : public RunObserver {
   void OnProgressRange(ProgressBar bar, int minimum, int maximum) override;
   void OnProgressPosition(ProgressBar bar, int position) override;
   void Breathe() override {}
+  // A signal asked the run to stop (cli/stop_signals.h).
+  bool StopRequested() override;
   bool ConfirmOverwrite(std::string_view question) override;
   void OnPackageComplete(std::string_view path) override { packagePath_ = path; }
 
@@ -47,6 +49,7 @@ class ConsoleObserver : public RunObserver {
   bool showProgress_;
   bool overwrite_;
   bool progressShown_ = false;
+  bool outClosed_ = false;  // nobody reads the printed log any more
   std::string action_;
   Bar overall_, current_;
   std::string packagePath_;

@@ -17,6 +17,7 @@
 #include "cli/compare_command.h"
 #include "cli/console.h"
 #include "cli/console_observer.h"
+#include "cli/stop_signals.h"
 #include "cli/verify_command.h"
 #include "kladr_settings.h"
 #include "run/run_conversion.h"
@@ -67,12 +68,16 @@ int main(int argc, char** argv) {
     return cli::RunVerify(arguments.verifyPackage, stdout, stderr, KLADR_ISATTY(stderr) != 0);
   }
 
+  cli::ListenForStopSignals();
   cli::ConsoleObserver observer(stdout, stderr, KLADR_ISATTY(stderr) != 0, arguments.overwrite);
   const RunOutcome outcome = RunConversion(arguments.request, observer);
   observer.Finish();
+  cli::RunCleanedUp();
   // The outcome stays on the terminal and goes to scripts even when the log
   // is redirected.
   std::fputs(observer.OutcomeLine(outcome, KLADR_ISATTY(stdout) != 0).c_str(), stderr);
+  // A run stopped from outside ends as the shell expects of a signal.
+  if (outcome == RunOutcome::kStopped && cli::StopSignal() != 0) return 128 + cli::StopSignal();
   switch (outcome) {
     case RunOutcome::kCompleted: return kExitCompleted;
     case RunOutcome::kCompletedWithMismatch: return kExitMismatch;

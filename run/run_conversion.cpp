@@ -21,6 +21,7 @@
 #include "run/region_list.h"
 #include "run/run_context.h"
 #include "run/source_check.h"
+#include "run/stoppable_observer.h"
 #include "run/store_locations.h"
 #include "run/summary_lists.h"
 #include "run/update_moment.h"
@@ -82,7 +83,8 @@ UnpackProgress UnpackProgressOn(RunObserver& observer) {
 
 // The stages in their order. Errors that end the run are thrown and logged by
 // RunConversion.
-RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext& run) {
+RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext& run,
+                   StoppableObserver& stop) {
   const auto startTime = std::chrono::steady_clock::now();
   CheckFolders(request);
   std::optional<UpdateMoment> moment;
@@ -105,6 +107,7 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   };
   const bool fromArchive = ReleaseSource::IsArchive(request.sourceFolder);
   if (fromArchive && !settleTarget()) return RunOutcome::kDeclined;
+  stop.CheckStop();
   // An archive's tables are unpacked into a temporary folder, removed when the
   // run ends, whichever way.
   ReleaseSource release;
@@ -114,6 +117,7 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   TestTablesOpen(found, {request.sourceFolder, release.Unpacked()});
   const TablePaths& tables = found.paths;
   if (!fromArchive && !settleTarget()) return RunOutcome::kDeclined;
+  stop.CheckStop();
   CreatePackage(*target, *moment, package, run);
 
   RunCounters counters;
@@ -125,15 +129,19 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   counters.saved.kladr += summary.regionLinesWritten;
   WriteStoreLocations(regions.actual, summary.socrBase, run);
 
+  // A stop asked for at the very end still leaves no package.
+  stop.CheckStop();
   const bool mismatch = LogControlValues(run.log, counters);
   run.log.Add("Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime - run.answerWait));
+  stop.CheckStop();
   CompletePackage(*target, package, run);
   return mismatch ? RunOutcome::kCompletedWithMismatch : RunOutcome::kCompleted;
 }
 
 }  // namespace
 
-RunOutcome RunConversion(const RunRequest& request, RunObserver& observer) {
+RunOutcome RunConversion(const RunRequest& request, RunObserver& frontEnd) {
+  StoppableObserver observer(frontEnd);
   WizardPackage package;
   // Compressing a large data file takes a good part of a second; the front end
   // breathes in between as it does during the record loops.
@@ -141,7 +149,7 @@ RunOutcome RunConversion(const RunRequest& request, RunObserver& observer) {
   RunContext run(observer, package);
   std::vector<std::string> errors;
   try {
-    return Convert(request, package, run);
+    return Convert(request, package, run, observer);
   } catch (const KladrError& e) {
     errors = e.messages();
   } catch (const std::bad_alloc&) {

@@ -25,6 +25,10 @@ class RunObserver {
   // Called once per record of a long loop and regularly while compressing;
   // the front end decides when to serve its pending events.
   virtual void Breathe() = 0;
+  // Asked after every breath and between the stages: true once the front end
+  // wants the run to stop (a signal, a closed window). The run then ends as on
+  // an error, with "работа прервана" in its log, and leaves nothing behind.
+  virtual bool StopRequested() { return false; }
   // The package already exists: replace it? (UTF-8 question; true only for Yes.)
   virtual bool ConfirmOverwrite(std::string_view question) = 0;
   // The package is complete under its final name: its full path (UTF-8).

@@ -164,6 +164,37 @@ TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {
   EXPECT_EQ(stored->data, Utf8ToWindows1251(log));
 }
 
+// Closing the window during a run stops the run at its next breath: nothing is
+// left in the destination, the log says why, and then the window closes.
+TEST_F(WindowRun, ClosingTheWindowDuringTheRunStopsItAndLeavesNothing) {
+  ExampleReleaseWithStreets(40).Write(source.path());
+  ClickStart();  // a whole run, to know its length
+  ASSERT_TRUE(fs::exists(PackagePath()));
+  fs::remove(PackagePath());
+  const int wholeRun = cycles;
+  for (const int closeAt : {1, wholeRun / 2, wholeRun - 1}) {
+    SCOPED_TRACE(closeAt);
+    int breaths = 0;
+    window.SetBreatheObserver([&] {
+      if (++breaths == closeAt) window.close();
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ClickStart();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(fs::is_empty(dest.path()));
+    EXPECT_TRUE(window.LogText().ends_with("Ошибка: работа прервана\r\n\r\n")) << window.LogText();
+    EXPECT_EQ(LogBackground(), QColor(255, 203, 191));
+    EXPECT_EQ(EnabledStates(window), kIdle);
+  }
+  // Closed when no run goes on, the window closes at once.
+  window.SetBreatheObserver({});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(WindowRun, KeysPressedDuringTheRunStayOutOfTheLogAndTheFocusComesBack) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   ExampleReleaseWithStreets(40).Write(source.path());

@@ -372,7 +372,9 @@ TEST_F(GzFileStreamTest, CreationFailureNamesTheFileAndTheReason) {
       const std::string start = "Could not open gzip compressed file " + path.string() + ": ";
       EXPECT_TRUE(text.starts_with(start)) << c.label << ": " << text;
       // The reason is the system's own; its text is known for the common ones.
-      if (!c.reason.empty()) EXPECT_EQ(text, start + c.reason + ".") << c.label;
+      if (!c.reason.empty()) {
+        EXPECT_EQ(text, start + c.reason + ".") << c.label;
+      }
       EXPECT_GT(text.size(), start.size() + 1) << c.label;
     }
   }

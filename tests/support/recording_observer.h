@@ -40,6 +40,7 @@ class RecordingObserver : public RunObserver {
     ++breaths;
     if (onBreathe) onBreathe(breaths);
   }
+  bool StopRequested() override { return stopRequested; }
   bool ConfirmOverwrite(std::string_view question) override {
     questions.emplace_back(question);
     if (onQuestion) onQuestion();
@@ -58,6 +59,7 @@ class RecordingObserver : public RunObserver {
   Bar overall, current;
   long breaths = 0;
   bool answerYes = false;
+  bool stopRequested = false;  // asked at every breath
   std::function<void(long)> onBreathe;
   std::function<void(std::string_view)> onAction;
   std::function<void()> onQuestion;  // while the question is open
