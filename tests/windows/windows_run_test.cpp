@@ -132,6 +132,9 @@ TEST_F(WindowsRun, ATableAnotherProgramWritesIsNotOpened) {
   EXPECT_TRUE(DestFiles().empty());
 }
 
+// The reason Windows gives for a file another program holds without sharing its deletion.
+const std::string kInUse = "файл используется другой программой";
+
 // The old package is open in another program that does not let it be deleted:
 // the run finds that before converting anything, says so with the package's
 // full path (the folder as typed, a backslash, the name) and the reason, and
@@ -145,8 +148,8 @@ TEST_F(WindowsRun, AnOldPackageInUseIsFoundBeforeTheConversion) {
     EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kStopped);
   }
   EXPECT_EQ(view_.questions.size(), 1u);
-  EXPECT_EQ(view_.log, "Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage +
-                           ": файл используется другой программой\r\n\r\n");
+  EXPECT_EQ(view_.log, "Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage + ": " +
+                           kInUse + "\r\n\r\n");
   EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
   EXPECT_EQ(DestFiles(), std::vector<std::string>{kPackage});
 
@@ -175,8 +178,8 @@ TEST_F(WindowsRun, ANewPackageThatCannotReplaceTheOldOneIsKept) {
   ASSERT_EQ(files.size(), 2u) << view_.log;
   const std::string& kept = files[0] == kPackage ? files[1] : files[0];
   EXPECT_TRUE(kept.starts_with(stem + ".") && kept.ends_with(".tar.gz") && kept.size() == stem.size() + 16) << kept;
-  EXPECT_NE(view_.log.find("Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage +
-                           ": файл используется другой программой; новый пакет сохранён рядом под именем " +
+  EXPECT_NE(view_.log.find("Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage + ": " +
+                           kInUse + "; новый пакет сохранён рядом под именем " +
                            input_.destinationFolder + "\\" + kept + "\r\n\r\n"),
             std::string::npos)
       << view_.log;
