@@ -85,7 +85,7 @@ void CompletePackage(const PackageTarget& target, WizardPackage& package, RunCon
     }
     throw;
   }
-  run.observer.OnPackageComplete(platform::AbsolutePathText(platform::PathToUtf8(packagePath)));
+  run.observer.OnPackageComplete(platform::AbsolutePathText(platform::PathToUtf8(target.path)));
 }
 
 }  // namespace kladr

@@ -32,6 +32,7 @@ class StoppableObserver : public RunObserver {
   }
   bool StopRequested() override { return frontEnd_.StopRequested(); }
   bool ConfirmOverwrite(std::string_view question) override { return frontEnd_.ConfirmOverwrite(question); }
+  void OnPackageComplete(std::string_view path) override { frontEnd_.OnPackageComplete(path); }
 
  private:
   RunObserver& frontEnd_;
