@@ -321,13 +321,15 @@ HWND MainWindow::CreateControl(const layout::Control& control, int id) {
       break;
     case ControlKind::kSpinEdit: {
       HWND arrows = CreateWindowExW(0, UPDOWN_CLASSW, nullptr,
-                                    WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_SETBUDDYINT |
-                                        UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_HOTTRACK,
+                                    // The window writes the field's text itself (two digits).
+                                    WS_CHILD | WS_VISIBLE | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
+                                        UDS_NOTHOUSANDS | UDS_HOTTRACK,
                                     0, 0, 0, 0, window_, nullptr, instance_, nullptr);
       SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(handle), 0);
       SendMessageW(arrows, UDM_SETRANGE32, control.minimum, control.maximum);
-      const size_t slot = &control == &layout::kDateHour ? 0 : &control == &layout::kDateMin ? 1 : 2;
-      upDowns_[slot] = arrows;
+      for (size_t slot = 0; slot < kTimeFields.size(); ++slot) {
+        if (&control == kTimeFields[slot]) upDowns_[slot] = arrows;
+      }
       break;
     }
     case ControlKind::kProgressBar:
@@ -402,9 +404,9 @@ void MainWindow::FormCreate() {
   date.wDay = static_cast<WORD>(now.day);
   SendMessageW(Control(layout::kDateDate), DTM_SETSYSTEMTIME, GDT_VALID,
                reinterpret_cast<LPARAM>(&date));
-  SendMessageW(upDowns_[0], UDM_SETPOS32, 0, now.hour);
-  SendMessageW(upDowns_[1], UDM_SETPOS32, 0, now.minute);
-  SendMessageW(upDowns_[2], UDM_SETPOS32, 0, now.second);
+  SetTimeField(0, now.hour);
+  SetTimeField(1, now.minute);
+  SetTimeField(2, now.second);
 }
 
 void MainWindow::CentreOnScreen() {
@@ -438,8 +440,14 @@ const layout::Control* MainWindow::ControlOfId(int id) const {
 }
 
 void MainWindow::OnCommand(int id, int code) {
-  if (code != BN_CLICKED) return;
   const layout::Control* control = ControlOfId(id);
+  if (code == EN_KILLFOCUS) {
+    for (size_t slot = 0; slot < kTimeFields.size(); ++slot) {
+      if (control == kTimeFields[slot]) SettleTimeField(slot);
+    }
+    return;
+  }
+  if (code != BN_CLICKED) return;
   if (control == &layout::kStartButton) {
     StartRun();
   } else if (control == &layout::kShowSourceDialogButton) {
@@ -450,6 +458,7 @@ void MainWindow::OnCommand(int id, int code) {
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
+  if (header.code == UDN_DELTAPOS) return OnTimeArrows(header) ? TRUE : FALSE;
   if (header.code != NM_CLICK && header.code != NM_RETURN) return 0;
   const layout::Control* control = ControlOfId(static_cast<int>(header.idFrom));
   if (control == &layout::kLclInfoUrlLabel) {

@@ -36,6 +36,9 @@ class MainWindow : private RunObserver {
 
  private:
   static constexpr size_t kControlCount = std::size(layout::kControls);
+  // The hour, minute and second fields, in the order of upDowns_.
+  static constexpr std::array<const layout::Control*, 3> kTimeFields{&layout::kDateHour, &layout::kDateMin,
+                                                                     &layout::kDateSec};
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -62,6 +65,12 @@ class MainWindow : private RunObserver {
   void ShowFolderDialog(const layout::Control& edit);
   void OpenAddress(const char* utf8Address);
 
+  // The hour, minute or second field (0, 1, 2) showing `value`, the arrows at it.
+  void SetTimeField(size_t slot, int value);
+  // The field shows the value it stands for: its number held to the range, or
+  // the last valid value when it holds none.
+  void SettleTimeField(size_t slot);
+  bool OnTimeArrows(const NMHDR& header);  // UDN_DELTAPOS
   RunRequest CurrentRunRequest() const;
   void StartRun();
   void EnableInputControls(bool enable);

@@ -36,6 +36,31 @@ void SetLabelText(HWND label, const std::wstring& text) {
 
 }  // namespace
 
+void MainWindow::SetTimeField(size_t slot, int value) {
+  SendMessageW(upDowns_[slot], UDM_SETPOS32, 0, value);
+  SetWindowTextW(Control(*kTimeFields[slot]), SpinFieldText(value).c_str());
+}
+
+void MainWindow::SettleTimeField(size_t slot) {
+  const layout::Control& control = *kTimeFields[slot];
+  const int value = SpinValue(Control(control), control, upDowns_[slot]);
+  if (FieldText(Control(control)) != SpinFieldText(value)) SetTimeField(slot, value);
+  else SendMessageW(upDowns_[slot], UDM_SETPOS32, 0, value);
+}
+
+bool MainWindow::OnTimeArrows(const NMHDR& header) {
+  const auto& change = reinterpret_cast<const NMUPDOWN&>(header);
+  for (size_t slot = 0; slot < kTimeFields.size(); ++slot) {
+    if (change.hdr.hwndFrom != upDowns_[slot]) continue;
+    // One step from what the field shows (typed or not), within the range.
+    const layout::Control& control = *kTimeFields[slot];
+    const int value = SpinValue(Control(control), control, upDowns_[slot]);
+    SetTimeField(slot, std::clamp(value + change.iDelta, control.minimum, control.maximum));
+    return true;  // the arrows' own step is not taken
+  }
+  return false;
+}
+
 RunRequest MainWindow::CurrentRunRequest() const {
   SYSTEMTIME date{};
   SendMessageW(Control(layout::kDateDate), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
@@ -49,6 +74,8 @@ RunRequest MainWindow::CurrentRunRequest() const {
 
 void MainWindow::StartRun() {
   if (running_) return;
+  // A field still being typed in shows the value the run will use.
+  for (size_t slot = 0; slot < kTimeFields.size(); ++slot) SettleTimeField(slot);
   const RunRequest request = CurrentRunRequest();
   running_ = true;
   EnableInputControls(false);
@@ -111,10 +138,27 @@ void MainWindow::SetLogColour(Rgb colour) {
 void MainWindow::OnLogMessage(std::string_view text, bool isError) {
   HWND log = Control(layout::kLogMessageDisplay);
   const std::wstring entry = LogEntryText(text);
+  // The log follows the end unless the reader has scrolled up to read, or has
+  // put the caret or a selection somewhere before the end.
+  SCROLLINFO scroll{};
+  scroll.cbSize = sizeof(scroll);
+  scroll.fMask = SIF_ALL;
+  const bool scrolls = GetScrollInfo(log, SB_VERT, &scroll) != FALSE && scroll.nMax >= static_cast<int>(scroll.nPage);
+  const bool atBottom = !scrolls || scroll.nPos + static_cast<int>(scroll.nPage) > scroll.nMax;
+  DWORD selectionStart = 0, selectionEnd = 0;
+  SendMessageW(log, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+  const LRESULT firstVisible = SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0);
   const LRESULT end = SendMessageW(log, WM_GETTEXTLENGTH, 0, 0);
+  const bool following = atBottom && selectionStart == static_cast<DWORD>(end) && selectionEnd == selectionStart;
   SendMessageW(log, EM_SETSEL, end, end);
   SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(entry.c_str()));
-  SendMessageW(log, EM_SCROLLCARET, 0, 0);
+  if (following) {
+    SendMessageW(log, EM_SCROLLCARET, 0, 0);
+  } else {
+    SendMessageW(log, EM_SETSEL, selectionStart, selectionEnd);
+    const LRESULT nowVisible = SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(log, EM_LINESCROLL, 0, firstVisible - nowVisible);
+  }
   if (isError) SetLogColour(kLogLightRed);
 }
 

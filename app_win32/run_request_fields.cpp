@@ -20,6 +20,12 @@ int SpinFieldValue(std::wstring_view text, int minimum, int maximum, int fallbac
   return static_cast<int>(std::clamp<long long>(value, minimum, maximum));
 }
 
+std::wstring SpinFieldText(int value) {
+  std::wstring text = std::to_wstring(value);
+  if (text.size() < 2) text.insert(0, 2 - text.size(), L'0');
+  return text;
+}
+
 RunRequest MakeRunRequest(std::wstring_view sourceFolder, std::wstring_view destinationFolder,
                           const MomentFields& moment) {
   RunRequest request;

@@ -2,6 +2,7 @@
 // the update moment (the date picker's date, the hour, minute and second fields).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "run/run_conversion.h"
@@ -11,6 +12,9 @@ namespace kladr::win32 {
 // The value of a number field as the user left it: its digits read as a number
 // and held to [minimum, maximum]; `fallback` when it holds no number at all.
 int SpinFieldValue(std::wstring_view text, int minimum, int maximum, int fallback);
+
+// How an hour, minute or second field shows its value: two digits ("09").
+std::wstring SpinFieldText(int value);
 
 struct MomentFields {
   int year, month, day;  // the date picker's date

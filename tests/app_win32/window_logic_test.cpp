@@ -67,6 +67,13 @@ TEST(WindowMoment, SpinFieldsHoldTheirValueToTheRange) {
   EXPECT_EQ(SpinFieldValue(L"", 0, 59, 75), 59);  // a fallback outside the range too
 }
 
+TEST(WindowMoment, SpinFieldsShowTwoDigits) {
+  EXPECT_EQ(SpinFieldText(0), L"00");
+  EXPECT_EQ(SpinFieldText(9), L"09");
+  EXPECT_EQ(SpinFieldText(23), L"23");
+  EXPECT_EQ(SpinFieldText(59), L"59");
+}
+
 TEST(WindowMoment, RequestCarriesTheFoldersAsTypedAndTheMoment) {
   const RunRequest request = MakeRunRequest(L"Z:\\данные\\КЛАДР\\", L"D:\\out",
                                             MomentFields{2010, 5, 17, 9, 5, 0});
