@@ -70,6 +70,21 @@ if ((${#missing[@]} > 0)); then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The Windows build cross-builds libarchive, liblzma and bzip2 from Debian's own
+# source packages (scripts/windows/libarchive.sh fetches them with apt-get source):
+# the source lines of the Debian archive the system already installs from.
+if [[ $for_tests == 1 ]] && ! apt-cache showsrc libarchive 2>/dev/null | grep -q '^Package: libarchive$'; then
+  src_list=/etc/apt/sources.list.d/kladr-pack-deb-src
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo[@]}" tee "$src_list.sources" >/dev/null
+  else
+    grep -hs '^deb http' /etc/apt/sources.list | sed 's/^deb /deb-src /' | "${sudo[@]}" tee "$src_list.list" >/dev/null
+  fi
+  echo "Adding Debian's source lines ($src_list.*)"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+fi
+
 # The date tests read dates under these locales (from the package locales).
 if [[ $for_tests == 1 ]]; then
   for locale in ru_RU en_US; do
