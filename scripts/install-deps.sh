@@ -82,7 +82,13 @@ if [[ $for_tests == 1 ]] && ! apt-cache showsrc libarchive 2>/dev/null | grep -q
     grep -hs '^deb http' /etc/apt/sources.list | sed 's/^deb /deb-src /' | "${sudo[@]}" tee "$src_list.list" >/dev/null
   fi
   echo "Adding Debian's source lines ($src_list.*)"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  # Only the optional archive support of the Windows build needs them: a mirror
+  # without source lines must not stop the installation.
+  if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq; then
+    echo "install-deps.sh: the source lines could not be read; removed again" >&2
+    "${sudo[@]}" rm -f "$src_list.sources" "$src_list.list"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq || true
+  fi
 fi
 
 # The date tests read dates under these locales (from the package locales).
