@@ -111,10 +111,17 @@ compare_runs() {
   echo "$label: both ended with status $linux_status"
   python3 "$repo/tools/compare_packages.py" "$linux_dest/$package" "$windows_dest/$package" ||
     fail "$label: the packages differ"
-  if ! diff <(grep -v '^Время выполнения: ' "$work/$label.linux.out") \
-            <(grep -v '^Время выполнения: ' "$work/$label.windows.out"); then
+  # The outcome line names the package by each system's own path: both must
+  # have it, ending in the package's name; the rest must be the same.
+  local outcome='^kladr-pack: package complete'
+  if ! diff <(grep -v -e '^Время выполнения: ' -e "$outcome" "$work/$label.linux.out") \
+            <(grep -v -e '^Время выполнения: ' -e "$outcome" "$work/$label.windows.out"); then
     fail "$label: the printed logs differ (above)"
   fi
+  grep -q "$outcome.*$package" "$work/$label.linux.out" ||
+    fail "$label: the Linux kladr-pack printed no outcome line naming $package"
+  grep -q "$outcome.*$package" "$work/$label.windows.out" ||
+    fail "$label: kladr-pack.exe printed no outcome line naming $package"
 }
 
 # Short date and long time as the Linux reference writes them where no locale is

@@ -354,6 +354,11 @@ TEST_F(KladrPack, OnATerminalTheOutcomeIsNotShownTwice) {
 // What Windows makes of "D:\out\" --moment ...: the closing quote read as a
 // quote mark, the words after it in the same argument. The error says why.
 TEST_F(KladrPack, AQuoteInsideAnArgumentGetsTheBackslashHint) {
+#ifdef _WIN32
+  // The command interpreter that runs the program here would read the quote
+  // as the end of a quoted word and take the redirections into the argument.
+  GTEST_SKIP() << "cmd.exe cannot hand the program an argument holding a quote";
+#endif
   const ProgramResult r = Run({"--source", source.string(), "--dest", dest.string() + "\" --moment 2010-05-17",
                                "09:05:00"});
   EXPECT_EQ(r.status, 2);
