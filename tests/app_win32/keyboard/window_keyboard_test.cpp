@@ -513,5 +513,43 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   EXPECT_EQ(filesBeside, 0u);
 }
 
+// Closing the window while a run goes on stops the run: the window goes, and
+// neither a package nor its temporary file is left in the destination.
+TEST_F(WindowByKeyboard, ClosingTheWindowDuringARunStopsItAndLeavesNothing) {
+  // Enough streets that the run is still going when the close arrives.
+  test::ReleaseFixture release = GreenRelease();
+  for (int city = 1; city <= 20; ++city) {
+    for (int street = 1; street <= 9999; ++street) {
+      char code[32];
+      std::snprintf(code, sizeof code, "77000%03d000%04d00", city, street);
+      release.street.push_back({"Улица " + std::to_string(street), "ул", code, "", "", "", ""});
+    }
+  }
+  fs::remove_all(work_ / L"КЛАДР");
+  fs::create_directories(work_ / L"КЛАДР");
+  release.Write(work_ / L"КЛАДР");
+
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  HWND start = ChildAt(layout::kStartButton);
+  HWND destination = ChildAt(layout::kDestinationDirectoryEdit);
+  HWND source = ChildAt(layout::kSourceDirectoryEdit);
+  const std::wstring destinationText = (work_ / L"Пакеты").wstring();
+  const std::wstring sourceText = (work_ / L"КЛАДР").wstring();
+  SendMessageW(destination, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(destinationText.c_str()));
+  SendMessageW(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sourceText.c_str()));
+  ASSERT_EQ(TextOf(source), sourceText);
+
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) == FALSE; }, 10s)) << "the run did not start";
+  PostMessageW(window_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process_.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0))
+      << "the window did not close after its run";
+  window_ = nullptr;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(left.empty()) << "left in the destination: " << left.front();
+}
+
 }  // namespace
 }  // namespace kladr::win32
