@@ -10,6 +10,7 @@
 #include "base/date_time.h"
 #include "base/platform.h"
 #include "output/cp1251.h"
+#include "package/csv_records.h"
 #include "package/data_file_scan.h"
 #include "package/package_reader.h"
 #include "package/tar_layout.h"
@@ -86,49 +87,6 @@ std::optional<DataFileKind> KindOfDataFile(std::string_view name) {
 
 std::string RegionFileName(const std::string& region, int kind) {
   return "region_" + region + "_" + kRegionFileKinds[kind] + ".csv";
-}
-
-// The records of a small CSV file in the package's dialect, fields unquoted:
-// the first `maxRecords` records, each with at most `maxFields` fields (the
-// rest of a longer record dropped); *more tells whether records were left out.
-std::vector<std::vector<std::string>> SplitCsv(std::string_view text, size_t maxRecords, size_t maxFields,
-                                               bool* more) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> fields(1);
-  bool inQuotes = false;
-  *more = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (records.size() == maxRecords) {
-      *more = true;
-      return records;
-    }
-    const char c = text[i];
-    if (inQuotes) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        inQuotes = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      inQuotes = true;
-    } else if (c == ';') {
-      if (fields.size() < maxFields) fields.emplace_back();
-      else fields.back().clear();  // only the count of fields matters beyond here
-    } else if (c == '\n') {
-      records.push_back(std::move(fields));
-      fields.assign(1, std::string());
-    } else {
-      fields.back() += c;
-    }
-  }
-  if (fields.size() > 1 || !fields.front().empty()) {
-    if (records.size() == maxRecords) *more = true;
-    else records.push_back(std::move(fields));
-  }
-  return records;
 }
 
 struct EntryRecord {
@@ -369,7 +327,7 @@ class Checker {
     const std::string where = std::string(kDataFolder) + kRegionsFile;
     bool moreRegions = false;
     const std::vector<std::vector<std::string>> records =
-        SplitCsv(c.regionsText_, kRegionsHeadLines + kMaxPackageRegions, kRegionLineFields + 1, &moreRegions);
+        SplitCsvRecords(c.regionsText_, kRegionsHeadLines + kMaxPackageRegions, kRegionLineFields + 1, &moreRegions);
     if (moreRegions)
       Add(where, "регионов больше " + std::to_string(kMaxPackageRegions) + ": столько пакет не содержит");
     if (records.empty()) {

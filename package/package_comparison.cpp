@@ -1,6 +1,7 @@
 #include "package/package_comparison.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "base/error.h"
 #include "base/platform.h"
 #include "output/cp1251.h"
+#include "package/csv_records.h"
 #include "package/region_file_feed.h"
 
 namespace kladr {
@@ -16,37 +18,6 @@ namespace {
 
 constexpr size_t kRegionsHeadLines = 4;
 constexpr size_t kRegionLineFields = 13;
-
-// The records of regions.csv in the package's dialect, fields unquoted.
-std::vector<std::vector<std::string>> SplitCsv(std::string_view text) {
-  std::vector<std::vector<std::string>> records;
-  std::vector<std::string> fields(1);
-  bool inQuotes = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inQuotes) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        fields.back() += '"';
-        ++i;
-      } else if (c == '"') {
-        inQuotes = false;
-      } else {
-        fields.back() += c;
-      }
-    } else if (c == '"') {
-      inQuotes = true;
-    } else if (c == ';') {
-      fields.emplace_back();
-    } else if (c == '\n') {
-      records.push_back(std::move(fields));
-      fields.assign(1, std::string());
-    } else {
-      fields.back() += c;
-    }
-  }
-  if (fields.size() > 1 || !fields.front().empty()) records.push_back(std::move(fields));
-  return records;
-}
 
 // The update moment (line 1) and the listed regions with their names.
 struct RegionsList {
@@ -56,7 +27,9 @@ struct RegionsList {
 
 RegionsList ReadRegionsList(std::string_view text) {
   RegionsList list;
-  const std::vector<std::vector<std::string>> records = SplitCsv(text);
+  bool more = false;  // regions.csv is bounded in size where it is read
+  const std::vector<std::vector<std::string>> records =
+      SplitCsvRecords(text, SIZE_MAX, kRegionLineFields + 1, &more);
   if (!records.empty() && records[0].size() == 1) {
     const std::string& stamp = records[0][0];
     if (!stamp.empty() && stamp.size() <= 18 && std::all_of(stamp.begin(), stamp.end(), [](char c) {

@@ -344,11 +344,22 @@ TEST_F(KladrPackVerify, TheFlippedByteIsNamedAsDamageOfTheCompressedData) {
   // and nothing else.
   const fs::path intact = Convert(fs::path(KLADR_SOURCE_DIR) / "samples" / "release");
   const std::string bytes = ReadBytes(intact);
+  const std::string archive = Gunzip(bytes);
   for (const size_t at : {size_t{200}, bytes.size() / 3, bytes.size() / 2, bytes.size() - 100}) {
     std::string b = bytes;
     b[at] = static_cast<char>(b[at] ^ 0x01);
     WriteBytes(intact, b);
     const ProgramResult r = Verify(intact);
+    if (r.status == 0) {
+      // Now and then the flipped bit is one that inflate never turns into
+      // output (the length of a code that no symbol uses, say): the archive,
+      // its CRC-32 and its length are then exactly the intact ones, and
+      // "intact" is the right verdict. (The bytes differ with the run's clock.)
+      std::string inflated;
+      ASSERT_NO_THROW(inflated = Gunzip(b)) << at << "\n" << r.out;
+      EXPECT_TRUE(inflated == archive) << at << ": other bytes, yet called intact\n" << r.out;
+      continue;
+    }
     EXPECT_EQ(r.status, 1) << at;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_GE(lines.size(), 2u) << r.out;
