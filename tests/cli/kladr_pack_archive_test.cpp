@@ -253,8 +253,9 @@ struct ZipMember {
   uint64_t size = 0;  // for kSize
 };
 
+// `bytes` little-endian bytes of `value`; those beyond its eight are zero.
 void PutLe(std::string& out, uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(i < 8 ? (value >> (8 * i)) & 0xFF : 0);
 }
 
 // Without any member of kNoSize the zip is complete (central directory and
