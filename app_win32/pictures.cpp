@@ -99,11 +99,28 @@ HBITMAP BitmapOf(const Picture& picture) {
   return bitmap;
 }
 
+std::vector<uint8_t> IconMaskBits(const Picture& picture) {
+  const size_t rowBytes = static_cast<size_t>((picture.width + 15) / 16 * 2);
+  std::vector<uint8_t> bits(rowBytes * static_cast<size_t>(picture.height), 0);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const size_t pixel = (static_cast<size_t>(y) * picture.width + x) * 4;
+      if (picture.bgra[pixel + 3] < 128) bits[y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+  }
+  return bits;
+}
+
 HICON IconOf(const Picture& picture) {
-  HBITMAP colour = BitmapOf(picture);
-  // The alpha channel decides; the mask only has to exist (all opaque).
-  const std::vector<uint8_t> opaque(static_cast<size_t>((picture.width + 15) / 16 * 2) * picture.height, 0);
-  HBITMAP mask = CreateBitmap(picture.width, picture.height, 1, 1, opaque.data());
+  // Transparent pixels black, so that drawing by the mask alone leaves the
+  // background there as it is.
+  Picture masked = picture;
+  for (size_t i = 0; i + 3 < masked.bgra.size(); i += 4) {
+    if (masked.bgra[i + 3] < 128) masked.bgra[i] = masked.bgra[i + 1] = masked.bgra[i + 2] = 0;
+  }
+  HBITMAP colour = BitmapOf(masked);
+  const std::vector<uint8_t> maskBits = IconMaskBits(picture);
+  HBITMAP mask = CreateBitmap(picture.width, picture.height, 1, 1, maskBits.data());
   ICONINFO info{};
   info.fIcon = TRUE;
   info.hbmColor = colour;

@@ -25,7 +25,12 @@ void CompositeOnWhite(Picture& picture);
 
 // A 32-bit top-down bitmap of the picture (its alpha as it is).
 HBITMAP BitmapOf(const Picture& picture);
-// An icon of the picture with its alpha, for picture buttons.
+// The icon mask of the picture: one bit per pixel, rows top-down and padded
+// to 16 bits, set where the picture is transparent (alpha below one half).
+// Drawing that ignores alpha (a disabled button's greyed icon) goes by it.
+std::vector<uint8_t> IconMaskBits(const Picture& picture);
+
+// An icon of the picture with its alpha and its mask, for picture buttons.
 HICON IconOf(const Picture& picture);
 
 }  // namespace kladr::win32

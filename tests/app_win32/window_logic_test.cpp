@@ -133,5 +133,20 @@ TEST(WindowPictures, PicturesAreLaidOverWhite) {
                                                 255, 255, 204, 204, 255}));
 }
 
+TEST(WindowPictures, IconMaskFollowsTheAlphaRowByRow) {
+  // 17 pixels wide: each row of the mask takes two 16-bit words.
+  Picture picture;
+  picture.width = 17;
+  picture.height = 2;
+  picture.bgra.assign(17 * 2 * 4, 0);  // all transparent...
+  const auto setAlpha = [&](int x, int y, uint8_t alpha) { picture.bgra[(y * 17 + x) * 4 + 3] = alpha; };
+  setAlpha(0, 0, 255);   // ...but the first pixel,
+  setAlpha(9, 0, 128);   // one just at half,
+  setAlpha(16, 1, 200);  // and the last one of the second row
+  setAlpha(3, 1, 127);   // (just below half stays transparent)
+  EXPECT_EQ(IconMaskBits(picture), (std::vector<uint8_t>{0x7F, 0xBF, 0x80, 0x00,  //
+                                                         0xFF, 0xFF, 0x00, 0x00}));
+}
+
 }  // namespace
 }  // namespace kladr::win32

@@ -114,36 +114,79 @@ struct Colour {
   bool operator==(const Colour&) const = default;
 };
 
-// The share of the control's visible pixels that have the colour, read from the screen.
-double ShareOfColour(HWND control, Colour colour) {
+// The control's client area as the screen shows it.
+struct ScreenPixels {
+  int width = 0, height = 0;
+  std::vector<Colour> pixels;  // rows top-down
+  const Colour& At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+ScreenPixels PixelsOnScreen(HWND control) {
   RECT client{};
   GetClientRect(control, &client);
   POINT origin{0, 0};
   ClientToScreen(control, &origin);
-  const int width = client.right, height = client.bottom;
+  ScreenPixels shot;
+  shot.width = client.right;
+  shot.height = client.bottom;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biWidth = shot.width;
+  info.bmiHeader.biHeight = -shot.height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
   GdiFlush();
-  const auto* pixels = static_cast<const uint8_t*>(bits);
-  long matching = 0;
-  for (long i = 0; i < static_cast<long>(width) * height; ++i) {
-    if (Colour{pixels[i * 4 + 2], pixels[i * 4 + 1], pixels[i * 4]} == colour) ++matching;
+  const auto* bgra = static_cast<const uint8_t*>(bits);
+  for (long i = 0; i < static_cast<long>(shot.width) * shot.height; ++i) {
+    shot.pixels.push_back(Colour{bgra[i * 4 + 2], bgra[i * 4 + 1], bgra[i * 4]});
   }
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  return width * height > 0 ? static_cast<double>(matching) / (width * height) : 0.0;
+  return shot;
+}
+
+// The share of the control's visible pixels that have the colour, read from the screen.
+double ShareOfColour(HWND control, Colour colour) {
+  const ScreenPixels shot = PixelsOnScreen(control);
+  if (shot.pixels.empty()) return 0.0;
+  return static_cast<double>(std::count(shot.pixels.begin(), shot.pixels.end(), colour)) / shot.pixels.size();
+}
+
+// What a picture button shows inside its frame on the screen: how many pixels
+// are neither its face nor white, and what share of the box around them they
+// fill. A greyed icon drawn from an all-opaque mask is a filled square (share
+// 1); the folder's tab leaves a corner of its box empty.
+struct InnerPicture {
+  long darkPixels = 0;
+  double shareOfBox = 0;
+};
+InnerPicture PictureInsideButton(HWND button) {
+  const ScreenPixels shot = PixelsOnScreen(button);
+  const COLORREF faceColour = GetSysColor(COLOR_BTNFACE);
+  const Colour face{GetRValue(faceColour), GetGValue(faceColour), GetBValue(faceColour)};
+  constexpr int kFrame = 3;
+  InnerPicture result;
+  int left = shot.width, right = -1, top = shot.height, bottom = -1;
+  for (int y = kFrame; y < shot.height - kFrame; ++y) {
+    for (int x = kFrame; x < shot.width - kFrame; ++x) {
+      const Colour& colour = shot.At(x, y);
+      if (colour == face || colour == Colour{255, 255, 255}) continue;
+      ++result.darkPixels;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (result.darkPixels > 0) {
+    result.shareOfBox = static_cast<double>(result.darkPixels) / ((right - left + 1) * (bottom - top + 1));
+  }
+  return result;
 }
 
 // Whether most of the control shows the colour on the screen (once repainted).
@@ -479,6 +522,25 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   EXPECT_EQ(owner, process_.dwProcessId);
   EXPECT_EQ(GetWindow(question, GW_OWNER), window_);
   EXPECT_FALSE(IsWindowEnabled(start)) << "the start button takes input while the run asks";
+  // The folder buttons are disabled too and show their icon greyed: the
+  // folder's shape, not a filled square.
+  for (const layout::Control* control : {&layout::kShowSourceDialogButton, &layout::kShowDestinationDialogButton}) {
+    HWND button = ChildAt(*control);
+    EXPECT_FALSE(IsWindowEnabled(button)) << control->name;
+    // The question is moved off the button, which then repaints.
+    RECT buttonPlace{}, questionPlace{}, overlap{};
+    GetWindowRect(button, &buttonPlace);
+    GetWindowRect(question, &questionPlace);
+    if (IntersectRect(&overlap, &buttonPlace, &questionPlace)) {
+      SetWindowPos(question, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+      std::this_thread::sleep_for(300ms);
+    }
+    const InnerPicture shown = PictureInsideButton(button);
+    EXPECT_GT(shown.darkPixels, 20) << control->name << ": the disabled button shows no icon";
+    EXPECT_LT(shown.shareOfBox, 0.99) << control->name << ": the disabled icon is a filled square ("
+                                     << shown.darkPixels << " pixels)";
+  }
   HWND questionText = GetDlgItem(question, 0xFFFF);
   EXPECT_NE(Utf8FromWide(TextOf(questionText)).find(name), std::string::npos)
       << Utf8FromWide(TextOf(questionText));
