@@ -2,7 +2,8 @@
 // the program is started, its window found by its caption, Tab leads to the
 // destination and the source fields, the folders are typed in, and the start
 // button is pressed. The package, the log and its colour are checked, and a
-// second start must ask before the package is replaced.
+// second start must ask before the package is replaced. Also: closing during a
+// run, time fields typed out of range, and a package another program holds open.
 //
 // Needs a desktop to draw on (Wine on a virtual X display); see
 // scripts/windows/window_test.sh.
@@ -611,6 +612,133 @@ TEST_F(WindowByKeyboard, ClosingTheWindowDuringARunStopsItAndLeavesNothing) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) left.push_back(entry.path().filename().string());
   EXPECT_TRUE(left.empty()) << "left in the destination: " << left.front();
+}
+
+// Hours, minutes and seconds typed out of their range, or left empty, are
+// corrected in the field when the operator leaves it, and the run uses what
+// the fields then show (the package is named after the moment).
+TEST_F(WindowByKeyboard, TimeFieldsShowTheMomentTheRunUses) {
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  HWND start = ChildAt(layout::kStartButton);
+  HWND hour = ChildAt(layout::kDateHour);
+  HWND minute = ChildAt(layout::kDateMin);
+  HWND second = ChildAt(layout::kDateSec);
+  HWND log = ChildAt(layout::kLogMessageDisplay);
+  ASSERT_TRUE(hour != nullptr && minute != nullptr && second != nullptr);
+  const std::wstring destinationText = (work_ / L"Пакеты").wstring();
+  const std::wstring sourceText = (work_ / L"КЛАДР").wstring();
+  SendMessageW(ChildAt(layout::kDestinationDirectoryEdit), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(destinationText.c_str()));
+  SendMessageW(ChildAt(layout::kSourceDirectoryEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sourceText.c_str()));
+
+  SetForegroundWindow(window_);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window_; }, 10s));
+  ASSERT_TRUE(FocusMovesTo(start));
+  for (int presses = 0; presses < 12 && Focused() != hour; ++presses) {
+    const HWND before = Focused();
+    Press(VK_TAB);
+    WaitFor([&] { return Focused() != before; }, 5s);
+  }
+  ASSERT_TRUE(FocusMovesTo(hour)) << "Tab does not lead to the hour field";
+  const auto replaceWith = [&](HWND field, const std::wstring& text) {
+    Press(VK_HOME);
+    Press(VK_END, true);  // Shift+End: the whole text
+    Press(VK_DELETE);
+    Type(text);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(field) == text; }, 10s)) << Utf8FromWide(TextOf(field));
+  };
+  replaceWith(hour, L"99");
+  Press(VK_TAB);
+  ASSERT_TRUE(FocusMovesTo(minute)) << "Tab does not lead from the hours to the minutes";
+  EXPECT_TRUE(WaitFor([&] { return TextOf(hour) == L"23"; }, 10s)) << "hours left as " << Utf8FromWide(TextOf(hour));
+  replaceWith(minute, L"");
+  Press(VK_TAB);
+  ASSERT_TRUE(FocusMovesTo(second)) << "Tab does not lead from the minutes to the seconds";
+  // An empty field takes the arrows' value back, in two digits.
+  EXPECT_TRUE(WaitFor([&] { return TextOf(minute).size() == 2; }, 10s))
+      << "minutes left as \"" << Utf8FromWide(TextOf(minute)) << "\"";
+  replaceWith(second, L"7");
+  // Started at once from the seconds field (Enter goes to the default button):
+  // the field still being typed in is settled before the run.
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos; }))
+      << Utf8FromWide(TextOf(log));
+  EXPECT_EQ(TextOf(second), L"07");
+  const std::wstring shownTime = TextOf(hour) + L"-" + TextOf(minute) + L"-" + TextOf(second);
+  std::vector<std::wstring> packages;
+  for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) packages.push_back(entry.path().filename());
+  ASSERT_EQ(packages.size(), 1u);
+  EXPECT_TRUE(packages.front().ends_with(L"-" + shownTime + L".tar.gz"))
+      << Utf8FromWide(packages.front()) << " for the fields showing " << Utf8FromWide(shownTime);
+  EXPECT_NE(TextOf(log).find(L" 23:" + TextOf(minute) + L":07"), std::wstring::npos) << Utf8FromWide(TextOf(log));
+}
+
+// A package that another program holds open cannot be replaced: after "Да"
+// the run says so at once, before converting anything, the old package stays
+// as it was and nothing is left beside it; once it is let go, "Да" replaces it.
+TEST_F(WindowByKeyboard, APackageHeldOpenIsReportedBeforeTheConversion) {
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  HWND start = ChildAt(layout::kStartButton);
+  HWND log = ChildAt(layout::kLogMessageDisplay);
+  const std::wstring destinationText = (work_ / L"Пакеты").wstring();
+  const std::wstring sourceText = (work_ / L"КЛАДР").wstring();
+  SendMessageW(ChildAt(layout::kDestinationDirectoryEdit), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(destinationText.c_str()));
+  SendMessageW(ChildAt(layout::kSourceDirectoryEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sourceText.c_str()));
+  const auto runEnded = [&] {
+    return WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos ||
+                                TextOf(log).find(L"Ошибка") != std::wstring::npos; }) &&
+           WaitFor([&] { return IsWindowEnabled(start) != FALSE; });
+  };
+  const auto answerYes = [&] {
+    HWND question = nullptr;
+    if (!WaitFor([&] {
+          question = FindWindowW(L"#32770", L"Предупреждение");
+          return question != nullptr && IsWindowVisible(question);
+        })) {
+      return false;
+    }
+    SetForegroundWindow(question);
+    WaitFor([&] { return GetForegroundWindow() == question; }, 5s);
+    Press(VK_RETURN);  // Yes, the default answer
+    return WaitFor([&] { return !IsWindow(question); });
+  };
+
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(runEnded()) << Utf8FromWide(TextOf(log));
+  std::vector<fs::path> packages;
+  for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) packages.push_back(entry.path());
+  ASSERT_EQ(packages.size(), 1u);
+  const fs::path package = packages.front();
+  const auto firstTime = fs::last_write_time(package);
+  const std::vector<test::TarEntry> entries = test::ReadTarGz(package);
+
+  // Held open for reading, as an upload tool or a virus scanner would.
+  HANDLE held = CreateFileW(package.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(answerYes()) << "no overwrite question while the package is held";
+  ASSERT_TRUE(runEnded()) << Utf8FromWide(TextOf(log));
+  const std::string refused = Utf8FromWide(TextOf(log));
+  EXPECT_NE(refused.find("файл используется другой программой"), std::string::npos) << refused;
+  EXPECT_NE(refused.find(package.filename().string()), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("Все действия выполнены."), std::string::npos) << refused;
+  EXPECT_EQ(refused.find("Контрольные значения"), std::string::npos) << "converted first: " << refused;
+  EXPECT_TRUE(ShowsColour(log, {255, 203, 191})) << "the log is not light red";
+  CloseHandle(held);
+  EXPECT_EQ(fs::last_write_time(package), firstTime);
+  EXPECT_EQ(test::ReadTarGz(package).size(), entries.size());
+  size_t filesBeside = 0;
+  for (const auto& e : fs::directory_iterator(package.parent_path())) filesBeside += e.path() != package;
+  EXPECT_EQ(filesBeside, 0u);
+
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(answerYes()) << "no overwrite question once the package is let go";
+  ASSERT_TRUE(runEnded()) << Utf8FromWide(TextOf(log));
+  EXPECT_NE(TextOf(log).find(L"Все действия выполнены."), std::wstring::npos) << Utf8FromWide(TextOf(log));
+  EXPECT_TRUE(ShowsColour(log, {192, 255, 191})) << "the log is not light green after the package was let go";
 }
 
 }  // namespace
