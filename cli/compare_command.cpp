@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/platform.h"
+#include "cli/console.h"
 #include "package/comparison_alarms.h"
 #include "package/comparison_csv.h"
 #include "package/comparison_text.h"
@@ -20,14 +21,13 @@ int RunCompare(const CompareArguments& arguments, std::FILE* out, std::FILE* mes
   if (messagesIsTerminal) {
     showProgress = [messages](uint64_t done, uint64_t total) {
       if (total == 0) return;
-      std::fprintf(messages, "\rСравнение пакетов: %d%%", static_cast<int>(done * 100 / total));
+      WriteText(messages, "\rСравнение пакетов: " + std::to_string(static_cast<int>(done * 100 / total)) + "%");
       std::fflush(messages);
     };
   }
   auto clearProgress = [&] {
     if (!messagesIsTerminal) return;
-    std::fputs("\r\033[K", messages);
-    std::fflush(messages);
+    ReplaceLine(messages, "");
   };
   PackageComparison comparison;
   try {
@@ -35,26 +35,26 @@ int RunCompare(const CompareArguments& arguments, std::FILE* out, std::FILE* mes
                                  platform::PathFromUtf8(arguments.newPackage), showProgress);
   } catch (const KladrError& e) {
     clearProgress();
-    for (const std::string& message : e.messages()) std::fprintf(messages, "%s\n", message.c_str());
-    std::fprintf(messages, "Сравнение невозможно: пакет не читается.\n");
+    for (const std::string& message : e.messages()) WriteText(messages, message + "\n");
+    WriteText(messages, "Сравнение невозможно: пакет не читается.\n");
     return 1;
   } catch (const std::bad_alloc&) {
     // Whatever goes wrong in the comparison itself ends with a line, never an abort.
     clearProgress();
-    std::fprintf(messages, "Сравнение не закончено: недостаточно памяти.\n");
+    WriteText(messages, "Сравнение не закончено: недостаточно памяти.\n");
     return 1;
   } catch (const std::exception& e) {
     clearProgress();
-    std::fprintf(messages, "Сравнение не закончено: %s\n", e.what());
+    WriteText(messages, std::string("Сравнение не закончено: ") + e.what() + "\n");
     return 1;
   }
   clearProgress();
   const std::vector<ComparisonAlarm> alarms = FindComparisonAlarms(comparison, arguments.maxDropPercent);
   if (arguments.csv) {
-    std::fputs(FormatComparisonCsv(comparison).c_str(), out);
-    for (const ComparisonAlarm& alarm : alarms) std::fprintf(messages, "%s\n", alarm.text.c_str());
+    WriteText(out, FormatComparisonCsv(comparison));
+    for (const ComparisonAlarm& alarm : alarms) WriteText(messages, alarm.text + "\n");
   } else {
-    std::fputs(FormatComparisonText(comparison, alarms).c_str(), out);
+    WriteText(out, FormatComparisonText(comparison, alarms));
   }
   std::fflush(out);
   return alarms.empty() ? 0 : 3;

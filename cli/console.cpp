@@ -1,8 +1,8 @@
 #include "cli/console.h"
 
 #ifdef _WIN32
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <io.h>
@@ -11,6 +11,9 @@
 #endif
 #include <windows.h>
 #include <shellapi.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
 #endif
 
 namespace kladr::cli {
@@ -26,13 +29,40 @@ std::string Utf8FromWide(const wchar_t* wide) {
   return utf8;
 }
 
-UINT savedConsoleOutputCodePage = 0;
+// The console a stream shows on; null when it goes to a file, a pipe or a
+// device that is no console (NUL).
+HANDLE ConsoleOf(std::FILE* stream) {
+  const intptr_t handle = _get_osfhandle(_fileno(stream));
+  if (handle == -1) return nullptr;
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode) ? reinterpret_cast<HANDLE>(handle) : nullptr;
+}
 
-void RestoreConsoleOutputCodePage() {
-  if (savedConsoleOutputCodePage != 0) SetConsoleOutputCP(savedConsoleOutputCodePage);
+// Older consoles refuse a single write of more than about 64 KB; a surrogate
+// pair is never split between two writes.
+bool WriteToConsole(HANDLE console, std::wstring_view text) {
+  constexpr size_t kPiece = 8192;
+  while (!text.empty()) {
+    size_t count = std::min(text.size(), kPiece);
+    if (count < text.size() && IS_HIGH_SURROGATE(text[count - 1])) --count;
+    DWORD written = 0;
+    if (!WriteConsoleW(console, text.data(), static_cast<DWORD>(count), &written, nullptr) || written == 0)
+      return false;
+    text.remove_prefix(std::min<size_t>(written, text.size()));
+  }
+  return true;
 }
 
 }  // namespace
+
+std::wstring ConsoleTextFromUtf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  // Without MB_ERR_INVALID_CHARS the system puts U+FFFD for what is not UTF-8.
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  return wide;
+}
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   int count = 0;
@@ -50,15 +80,42 @@ void UseUtf8StandardStreams() {
   std::fflush(stderr);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
-  DWORD mode = 0;
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-  if ((GetConsoleMode(out, &mode) || GetConsoleMode(err, &mode)) && savedConsoleOutputCodePage == 0) {
-    savedConsoleOutputCodePage = GetConsoleOutputCP();
-    SetConsoleOutputCP(CP_UTF8);
-    std::atexit(RestoreConsoleOutputCodePage);
+}
+
+bool WriteText(std::FILE* stream, std::string_view utf8) {
+  if (const HANDLE console = ConsoleOf(stream)) {
+    // Whatever the C runtime still holds goes first, to keep the order.
+    std::fflush(stream);
+    return WriteToConsole(console, ConsoleTextFromUtf8(utf8));
   }
-  if (GetConsoleMode(err, &mode)) SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+}
+
+void ReplaceLine(std::FILE* stream, std::string_view utf8) {
+  const HANDLE console = ConsoleOf(stream);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (console && GetConsoleScreenBufferInfo(console, &info)) {
+    // Through the console itself: a console of any age and code page erases
+    // the line so, with or without the terminal's escapes.
+    std::fflush(stream);
+    const COORD lineStart{0, info.dwCursorPosition.Y};
+    DWORD filled = 0;
+    FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(info.dwSize.X), lineStart, &filled);
+    SetConsoleCursorPosition(console, lineStart);
+    WriteToConsole(console, ConsoleTextFromUtf8(utf8));
+    return;
+  }
+  const std::string line = "\r\033[K" + std::string(utf8);
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fflush(stream);
+}
+
+int TerminalColumns(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (const HANDLE console = ConsoleOf(stream); console && GetConsoleScreenBufferInfo(console, &info) &&
+                                                info.dwSize.X > 0)
+    return info.dwSize.X;
+  return 80;
 }
 
 #else
@@ -68,6 +125,22 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 void UseUtf8StandardStreams() {}
+
+bool WriteText(std::FILE* stream, std::string_view utf8) {
+  return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+}
+
+void ReplaceLine(std::FILE* stream, std::string_view utf8) {
+  const std::string line = "\r\033[K" + std::string(utf8);
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fflush(stream);
+}
+
+int TerminalColumns(std::FILE* stream) {
+  winsize size{};
+  if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
 
 #endif
 

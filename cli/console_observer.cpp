@@ -2,25 +2,11 @@
 
 #include <string>
 
+#include "cli/console.h"
 #include "cli/stop_signals.h"
-
-#ifndef _WIN32
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
 
 namespace kladr::cli {
 namespace {
-
-// Columns of the terminal on standard error; a progress line longer than that
-// would wrap, and the next one could no longer erase it.
-int TerminalColumns() {
-#ifndef _WIN32
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-#endif
-  return 80;
-}
 
 // The byte offset of character (code point) `index` of a UTF-8 text; its size
 // when the text is shorter.
@@ -89,7 +75,7 @@ void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
   // Once the output is closed (kladr-pack | head) the printed log stops; the
   // run and the log in the package go on.
   if (!outClosed_ &&
-      (std::fwrite(printed.data(), 1, printed.size(), out_) != printed.size() || std::fflush(out_) != 0))
+      (!WriteText(out_, printed) || std::fflush(out_) != 0))
     outClosed_ = true;
   DrawProgress();
 }
@@ -113,9 +99,8 @@ void ConsoleObserver::OnProgressPosition(ProgressBar bar, int position) {
 
 bool ConsoleObserver::ConfirmOverwrite(std::string_view question) {
   EraseProgress();
-  const std::string text(question);
-  std::fprintf(out_, "Предупреждение: %s %s\n", text.c_str(),
-               overwrite_ ? "Да (--overwrite)" : "Нет (без --overwrite)");
+  WriteText(out_, "Предупреждение: " + std::string(question) + " " +
+                      (overwrite_ ? "Да (--overwrite)" : "Нет (без --overwrite)") + "\n");
   std::fflush(out_);
   return overwrite_;
 }
@@ -148,19 +133,18 @@ void ConsoleObserver::DrawProgress() {
   std::snprintf(figures, sizeof figures, "[%3d%%] [%3d%%] ",
                 PercentOf(overall_.minimum, overall_.maximum, overall_.position),
                 PercentOf(current_.minimum, current_.maximum, current_.position));
-  // One column stays free so that the cursor never moves to the next line.
-  const size_t room = static_cast<size_t>(TerminalColumns()) - 1;
+  // One column stays free so that the cursor never moves to the next line: a
+  // line that wrapped could no longer be erased.
+  const size_t room = static_cast<size_t>(TerminalColumns(progress_)) - 1;
   const size_t fixed = CharacterCount(figures);
   const std::string action = MiddleCut(action_, room > fixed ? room - fixed : 0);
-  std::fprintf(progress_, "\r\033[K%s%s", figures, action.c_str());
-  std::fflush(progress_);
+  ReplaceLine(progress_, figures + action);
   progressShown_ = true;
 }
 
 void ConsoleObserver::EraseProgress() {
   if (!progressShown_) return;
-  std::fputs("\r\033[K", progress_);
-  std::fflush(progress_);
+  ReplaceLine(progress_, "");
   progressShown_ = false;
 }
 

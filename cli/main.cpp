@@ -44,21 +44,21 @@ int main(int argc, char** argv) {
   const std::vector<std::string> commandLine = cli::CommandLineArguments(argc, argv);
   const std::vector<std::string> args(commandLine.begin() + (commandLine.empty() ? 0 : 1), commandLine.end());
   if (args.empty()) {
-    std::fputs(cli::UsageText(), stderr);
+    cli::WriteText(stderr, cli::UsageText());
     return kExitUsage;
   }
   cli::CliArguments arguments;
   std::string error;
   if (!cli::ParseCliArguments(args, platform::UtcNow(), &arguments, &error)) {
-    std::fprintf(stderr, "kladr-pack: %s\nTry 'kladr-pack --help'.\n", error.c_str());
+    cli::WriteText(stderr, "kladr-pack: " + error + "\nTry 'kladr-pack --help'.\n");
     return kExitUsage;
   }
   if (arguments.help) {
-    std::fputs(cli::HelpText(), stdout);
+    cli::WriteText(stdout, cli::HelpText());
     return kExitCompleted;
   }
   if (arguments.version) {
-    std::printf("kladr-pack %s\n", settings::kProgramVersion);
+    cli::WriteText(stdout, std::string("kladr-pack ") + settings::kProgramVersion + "\n");
     return kExitCompleted;
   }
   if (!arguments.compare.oldPackage.empty()) {
@@ -75,16 +75,16 @@ int main(int argc, char** argv) {
   cli::RunCleanedUp();
   // The outcome stays on the terminal and goes to scripts even when the log
   // is redirected.
-  std::fputs(observer.OutcomeLine(outcome, KLADR_ISATTY(stdout) != 0).c_str(), stderr);
+  cli::WriteText(stderr, observer.OutcomeLine(outcome, KLADR_ISATTY(stdout) != 0));
   // A run stopped from outside ends as the shell expects of a signal.
   if (outcome == RunOutcome::kStopped && cli::StopSignal() != 0) return 128 + cli::StopSignal();
   switch (outcome) {
     case RunOutcome::kCompleted: return kExitCompleted;
     case RunOutcome::kCompletedWithMismatch: return kExitMismatch;
     case RunOutcome::kDeclined:
-      std::fprintf(stderr,
-                   "kladr-pack: the package already exists and was left untouched; "
-                   "pass --overwrite to replace it\n");
+      cli::WriteText(stderr,
+                     "kladr-pack: the package already exists and was left untouched; "
+                     "pass --overwrite to replace it\n");
       return kExitStopped;
     case RunOutcome::kStopped: break;
   }

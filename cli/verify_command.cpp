@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "base/platform.h"
+#include "cli/console.h"
 #include "package/package_check.h"
 
 namespace kladr::cli {
@@ -14,7 +16,7 @@ int RunVerify(const std::string& packagePath, std::FILE* out, std::FILE* progres
   if (progressIsTerminal) {
     showProgress = [progress](uint64_t done, uint64_t total) {
       if (total == 0) return;
-      std::fprintf(progress, "\rПроверка пакета: %d%%", static_cast<int>(done * 100 / total));
+      WriteText(progress, "\rПроверка пакета: " + std::to_string(static_cast<int>(done * 100 / total)) + "%");
       std::fflush(progress);
     };
   }
@@ -33,12 +35,11 @@ int RunVerify(const std::string& packagePath, std::FILE* out, std::FILE* progres
     report.summary = "Проверка не закончена: непредвиденная ошибка.";
   }
   if (progressIsTerminal) {
-    std::fputs("\r\033[K", progress);
-    std::fflush(progress);
+    ReplaceLine(progress, "");
   }
-  for (const std::string& problem : report.problems) std::fprintf(out, "%s\n", problem.c_str());
-  if (report.moreProblems > 0) std::fprintf(out, "и ещё %llu\n", static_cast<unsigned long long>(report.moreProblems));
-  std::fprintf(out, "%s\n", report.summary.c_str());
+  for (const std::string& problem : report.problems) WriteText(out, problem + "\n");
+  if (report.moreProblems > 0) WriteText(out, "и ещё " + std::to_string(report.moreProblems) + "\n");
+  WriteText(out, report.summary + "\n");
   std::fflush(out);
   return checked && report.Intact() ? 0 : 1;
 }

@@ -39,6 +39,8 @@ test_packages=(
   python3 tar gzip pigz time
   # Windows build, tested under Wine (scripts/windows/), and its installer
   g++-mingw-w64-x86-64 libz-mingw-w64-dev googletest wine wine64 locales nsis
+  # the terminal that shows kladr-pack.exe in cmd (scripts/windows/test.sh)
+  tmux
   # the Debian package's checks (tests/packaging/)
   lintian desktop-file-utils appstream
 )

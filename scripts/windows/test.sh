@@ -8,7 +8,8 @@
 #      with kladr-pack.exe and with the Linux kladr-pack for the same moment, and compares the
 #      packages entry for entry and the printed logs line for line;
 #   4. checks that the Windows log follows the user's regional date and time formats, and
-#      that the execution time is a duration whatever they are.
+#      that the execution time is a duration whatever they are;
+#   5. runs kladr-pack.exe in cmd with code page 866 on a terminal (tmux) and reads its screen.
 #
 #   scripts/windows/test.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD holds the Linux kladr-pack (default: build); WINDOWS_BUILD defaults to
@@ -194,6 +195,90 @@ if [[ -x $win_build/tests/base_tests.exe ]]; then
     cat "$work/base_ru.log"
     fail "base_tests under the Russian code page"
   fi
+fi
+
+# ---- The console: kladr-pack.exe in cmd on a terminal, code page 866 ---------
+# tmux is the terminal: what its screen shows at the end must be the log as
+# redirected to a file, lines wrapped at the terminal's width, readable Russian
+# and no U+FFFD, and no leftover of the progress line, which must have been shown.
+step "the log in cmd on a terminal with code page 866"
+if command -v tmux >/dev/null; then
+  columns=80
+  console="$work/console"
+  mkdir -p "$console/redirect" "$console/terminal"
+  printf '%s\r\n' '@echo off' 'chcp 866' \
+    "\"$(windows_path "$win_build/kladr-pack.exe")\" --source \"$(windows_path "$repo/samples/release")\" --dest \"%1\" --moment 2010-05-17T09:05:00" \
+    'echo status %errorlevel%' >"$console/run.bat"
+  (cd "$work" && run_wine cmd /c "$(windows_path "$console/run.bat")" "$(windows_path "$console/redirect")") \
+    >"$console/redirected.out" 2>&1 || true
+  # Its own terminal, started once the raw stream is recorded; the pane stays
+  # until the screen is read, at most 5 minutes.
+  {
+    printf 'while [[ ! -e %q ]]; do sleep 0.1; done\n' "$console/go"
+    printf 'export WINEPREFIX=%q WINEDEBUG=%q WINEDLLOVERRIDES=%q\n' "$WINEPREFIX" "$WINEDEBUG" "$WINEDLLOVERRIDES"
+    printf 'cd %q\n' "$work"
+    printf 'timeout --kill-after=10 %q env LC_ALL=%q LANG=%q %q cmd /c %q %q\n' "$wine_timeout" \
+      "$locale_for_wine" "$locale_for_wine" "$wine" "$(windows_path "$console/run.bat")" \
+      "$(windows_path "$console/terminal")"
+    printf 'touch %q\nexec sleep 300\n' "$console/done"
+  } >"$console/run.sh"
+  terminal=(tmux -S "$console/tmux.socket" -f /dev/null)
+  "${terminal[@]}" new-session -d -x "$columns" -y 40 "bash $(printf %q "$console/run.sh")"
+  "${terminal[@]}" pipe-pane -o "cat >$(printf %q "$console/raw")"
+  touch "$console/go"
+  for ((i = 0; i < wine_timeout + 20; i++)); do
+    [[ -e $console/done ]] && break
+    sleep 1
+  done
+  sleep 1
+  "${terminal[@]}" capture-pane -p -S - -E - >"$console/screen.txt" || true
+  "${terminal[@]}" kill-server >/dev/null 2>&1 || true
+  python3 - "$console/screen.txt" "$console/redirected.out" "$columns" "$console/raw" <<'EOF' ||
+import difflib, re, sys
+screen = [line.rstrip(" ") for line in open(sys.argv[1], encoding="utf-8", errors="replace").read().split("\n")]
+# cmd's own lines end in CR LF; the package's folder differs in its name only.
+expected = open(sys.argv[2], encoding="utf-8").read().replace("\r\n", "\n").replace("\\redirect\\", "\\terminal\\")
+expected = expected.split("\n")
+columns = int(sys.argv[3])
+raw = open(sys.argv[4], "rb").read().decode("utf-8", errors="replace")
+bad = []
+replacements = sum(line.count("\ufffd") for line in screen)
+if replacements:
+    bad.append(f"the screen shows {replacements} U+FFFD")
+if not re.search(r"\[ *\d+%\] \[ *\d+%\] \S", raw):
+    bad.append("the progress line was never shown")
+if "Active code page: 866" not in screen:
+    bad.append("the console is not in code page 866")
+def bounds(lines):
+    begin = next((i + 1 for i, line in enumerate(lines) if "code page" in line), 0)
+    end = next((i for i in range(len(lines) - 1, -1, -1) if lines[i].startswith("status ")), len(lines))
+    return lines[begin:end]
+elapsed = re.compile(r"^Время выполнения: \d+:\d\d:\d\d$")
+def masked(lines):
+    return ["Время выполнения: (time)" if elapsed.match(line) else line for line in lines]
+# A console line of `columns` characters wraps; an empty one stays one row.
+rows = []
+for line in bounds(expected):
+    rows += [line[i:i + columns].rstrip(" ") for i in range(0, max(len(line), 1), columns)]
+shown = bounds(screen)
+if masked(shown) != masked(rows):
+    sys.stdout.writelines(difflib.unified_diff([r + "\n" for r in masked(rows)], [r + "\n" for r in masked(shown)],
+                                               "redirected, wrapped", "the terminal's screen"))
+    bad.append("the screen does not show the log as written to a file")
+if "Все действия выполнены." not in shown:
+    bad.append('no "Все действия выполнены." on the screen')
+for line in bad:
+    print(line)
+sys.exit(1 if bad else 0)
+EOF
+    fail "the log in cmd on a terminal with code page 866"
+  ended="$(grep -a '^status ' "$console/redirected.out" | tr -d '\r' || true)"
+  [[ -n $ended ]] && grep -qxF "$ended" "$console/screen.txt" ||
+    fail "on the terminal kladr-pack.exe did not end as redirected (${ended:-no status})"
+elif [[ ${CI:-} == true ]]; then
+  fail "tmux is missing (scripts/install-deps.sh --for-tests installs it)"
+else
+  echo "skipped: needs tmux as the terminal"
 fi
 
 step "done"
