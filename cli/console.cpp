@@ -92,16 +92,20 @@ bool WriteText(std::FILE* stream, std::string_view utf8) {
 }
 
 void ReplaceLine(std::FILE* stream, std::string_view utf8) {
-  const HANDLE console = ConsoleOf(stream);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (console && GetConsoleScreenBufferInfo(console, &info)) {
-    // Through the console itself: a console of any age and code page erases
-    // the line so, with or without the terminal's escapes.
+  if (const HANDLE console = ConsoleOf(stream)) {
     std::fflush(stream);
-    const COORD lineStart{0, info.dwCursorPosition.Y};
-    DWORD filled = 0;
-    FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(info.dwSize.X), lineStart, &filled);
-    SetConsoleCursorPosition(console, lineStart);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(console, &info)) {
+      // Through the console itself: a console of any age and code page erases
+      // the line so, with or without the terminal's escapes.
+      const COORD lineStart{0, info.dwCursorPosition.Y};
+      DWORD filled = 0;
+      FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(info.dwSize.X), lineStart, &filled);
+      SetConsoleCursorPosition(console, lineStart);
+    } else {
+      // A handle that may only write: the terminal's escapes are all there is.
+      WriteToConsole(console, L"\r\x1b[K");
+    }
     WriteToConsole(console, ConsoleTextFromUtf8(utf8));
     return;
   }

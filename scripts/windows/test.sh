@@ -198,17 +198,20 @@ if [[ -x $win_build/tests/base_tests.exe ]]; then
 fi
 
 # ---- The console: kladr-pack.exe in cmd on a terminal, code page 866 ---------
-# tmux is the terminal: what its screen shows at the end must be the log as
-# redirected to a file, lines wrapped at the terminal's width, readable Russian
-# and no U+FFFD, and no leftover of the progress line, which must have been shown.
+# A conversion of the sample release and a --verify of its package, in cmd with
+# tmux as the terminal: what its screen shows at the end must be what the same
+# commands write redirected to a file, lines wrapped at the terminal's width:
+# readable Russian, no U+FFFD, no leftover of the progress line, which must
+# have been shown.
 step "the log in cmd on a terminal with code page 866"
 if command -v tmux >/dev/null; then
   columns=80
   console="$work/console"
   mkdir -p "$console/redirect" "$console/terminal"
+  exe="\"$(windows_path "$win_build/kladr-pack.exe")\""
   printf '%s\r\n' '@echo off' 'chcp 866' \
-    "\"$(windows_path "$win_build/kladr-pack.exe")\" --source \"$(windows_path "$repo/samples/release")\" --dest \"%1\" --moment 2010-05-17T09:05:00" \
-    'echo status %errorlevel%' >"$console/run.bat"
+    "$exe --source \"$(windows_path "$repo/samples/release")\" --dest \"%~1\" --moment 2010-05-17T09:05:00" \
+    'echo status %errorlevel%' "$exe --verify \"%~1\\$package\"" 'echo status %errorlevel%' >"$console/run.bat"
   (cd "$work" && run_wine cmd /c "$(windows_path "$console/run.bat")" "$(windows_path "$console/redirect")") \
     >"$console/redirected.out" 2>&1 || true
   # Its own terminal, started once the raw stream is recorded; the pane stays
