@@ -217,7 +217,7 @@ if command -v tmux >/dev/null; then
   # Its own terminal, started once the raw stream is recorded; the pane stays
   # until the screen is read, at most 5 minutes.
   {
-    printf 'while [[ ! -e %q ]]; do sleep 0.1; done\n' "$console/go"
+    printf 'for ((i = 0; i < 600; i++)); do [[ -e %q ]] && break; sleep 0.1; done\n' "$console/go"
     printf 'export WINEPREFIX=%q WINEDEBUG=%q WINEDLLOVERRIDES=%q\n' "$WINEPREFIX" "$WINEDEBUG" "$WINEDLLOVERRIDES"
     printf 'cd %q\n' "$work"
     printf 'timeout --kill-after=10 %q env LC_ALL=%q LANG=%q %q cmd /c %q %q\n' "$wine_timeout" \
