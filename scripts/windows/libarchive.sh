@@ -6,9 +6,15 @@
 #   scripts/windows/libarchive.sh PREFIX
 # Installs into PREFIX (include/, lib/); does nothing when PREFIX already holds
 # the build of the same source versions, so a build folder builds them once.
+# libarchive's configuration starts from the answers of its platform checks in
+# scripts/windows/libarchive-checks.cmake, which spares some 500 compiler and
+# linker runs (minutes); checks it does not answer still run. After a change of
+# the sources or the toolchain, RECORD_CHECKS=1 runs every check and writes the
+# file anew.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
-prefix="$1"
+mkdir -p "$1"
+prefix="$(cd "$1" && pwd)"
 jobs="${JOBS:-$(nproc)}"
 toolchain="$repo/cmake/toolchain-mingw64.cmake"
 triplet=x86_64-w64-mingw32
@@ -57,11 +63,28 @@ for option in OPENSSL MBEDTLS NETTLE LIBB2 LZ4 LZO ZSTD LIBXML2 EXPAT PCREPOSIX 
               ICONV TEST WERROR INSTALL; do
   off+=("-DENABLE_$option=OFF")
 done
-cmake -S "$la" -B la-build -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release "${off[@]}" \
+checks="$repo/scripts/windows/libarchive-checks.cmake"
+seed=()
+if [[ ${RECORD_CHECKS:-} != 1 && -f $checks ]]; then
+  sed "s|@PREFIX@|$prefix|g" "$checks" >checks.cmake
+  seed=(-C "$work/checks.cmake")
+fi
+cmake "${seed[@]}" -S "$la" -B la-build -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release "${off[@]}" \
   -DPOSIX_REGEX_LIB=NONE \
   -DLIBLZMA_INCLUDE_DIR="$prefix/include" -DLIBLZMA_LIBRARY="$prefix/lib/liblzma.a" \
   -DBZIP2_INCLUDE_DIR="$prefix/include" -DBZIP2_LIBRARY_RELEASE="$prefix/lib/libbz2.a" \
   >la.log 2>&1 || { tail -30 la.log; exit 1; }
+if [[ ${RECORD_CHECKS:-} == 1 ]]; then
+  # The checks' results: the internal cache entries that are not CMake's own.
+  {
+    echo "# The results of libarchive's platform checks for MinGW-w64 (written by"
+    echo "# RECORD_CHECKS=1 scripts/windows/libarchive.sh PREFIX; loaded with cmake -C)."
+    grep -E '^[A-Za-z0-9_]+:INTERNAL=' la-build/CMakeCache.txt |
+      grep -vE '^(CMAKE_|FIND_PACKAGE_|_)|-ADVANCED:' |
+      sed -E -e "s|$prefix|@PREFIX@|g" -e 's/^([A-Za-z0-9_]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+  } >"$checks"
+  echo "wrote $checks"
+fi
 cmake --build la-build -j"$jobs" --target archive_static >>la.log 2>&1 || { tail -30 la.log; exit 1; }
 cp la-build/libarchive/libarchive_static.a "$prefix/lib/libarchive.a" 2>/dev/null ||
   cp la-build/libarchive/libarchive.a "$prefix/lib/libarchive.a"

@@ -5,8 +5,9 @@
 #      need no DLL beyond Windows' own;
 #   2. runs the unit tests under Wine, the platform tests once more under a Cyrillic code page;
 #   3. converts the sample release, and a generated release in folders with Cyrillic names,
-#      with kladr-pack.exe and with the Linux kladr-pack for the same moment, and compares the
-#      packages entry for entry and the printed logs line for line;
+#      from its folder and from its 7z and zip archives, with kladr-pack.exe and with the
+#      Linux kladr-pack for the same moment, and compares the packages entry for entry and
+#      the printed logs line for line; a damaged archive stops the run with exit status 1;
 #   4. checks that the Windows log follows the user's regional date and time formats, and
 #      that the execution time is a duration whatever they are;
 #   5. runs kladr-pack.exe in cmd with code page 866 on a terminal (tmux) and reads its screen.
@@ -24,8 +25,8 @@ wine_timeout="${WINE_TIMEOUT:-300}"
 moment="2010-05-17 09:05:00"
 package="zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz"
 
-if [[ ! -x $wine ]] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  echo "skipped: needs wine64 ($wine) and g++-mingw-w64-x86-64"
+if [[ ! -x $wine ]] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v 7z >/dev/null; then
+  echo "skipped: needs wine64 ($wine), g++-mingw-w64-x86-64 and 7z (p7zip-full)"
   exit 77
 fi
 if [[ ! -x $linux_build/kladr-pack ]]; then
@@ -139,6 +140,43 @@ fixture="$work/Исходные данные КЛАДР"
 python3 "$repo/tools/make_release.py" --out "$fixture" --scale 0.0005 --seed 7 >/dev/null
 compare_runs cyrillic "$fixture" "$(windows_path "$fixture")\\" \
   "$work/Пакеты Linux" "$work/Пакеты обновления" "$(windows_path "$work/Пакеты обновления")"
+
+step "the generated release from its archives (7z, zip) in a folder with a Cyrillic name"
+archives="$work/Архивы КЛАДР"
+mkdir -p "$archives/BASE"
+cp "$fixture"/*.DBF "$archives/BASE/"
+# The 7z as releases come: the tables in one folder; the zip: at its top.
+(cd "$archives" && 7z a -t7z -bd BASE.7z BASE >/dev/null && cd BASE && 7z a -tzip -bd ../BASE.zip ./*.DBF >/dev/null)
+rm -r "$archives/BASE"
+for kind in 7z zip; do
+  compare_runs "$kind" "$archives/BASE.$kind" "$(windows_path "$archives/BASE.$kind")" \
+    "$work/linux-$kind" "$work/Пакеты из $kind" "$(windows_path "$work/Пакеты из $kind")"
+  # The same release as from its folder above.
+  python3 "$repo/tools/compare_packages.py" "$work/Пакеты обновления/$package" "$work/Пакеты из $kind/$package" ||
+    fail "$kind: kladr-pack.exe made another package from the archive than from the folder"
+done
+
+step "damaged archives: a clear error, exit status 1, nothing left behind"
+# Cut short (as by a broken download), and a byte of the packed data flipped
+# (found only while unpacking, when tables are already in the temporary folder).
+head -c "$(($(stat -c %s "$archives/BASE.7z") * 2 / 3))" "$archives/BASE.7z" >"$archives/Обрезанный.7z"
+python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[len(d) // 3] ^= 0xFF; open(sys.argv[2], "wb").write(d)' \
+  "$archives/BASE.7z" "$archives/Испорченный.7z"
+for name in Обрезанный.7z Испорченный.7z; do
+  dest="$work/damaged-$name"
+  mkdir -p "$dest"
+  status=0
+  (cd "$work" && run_wine "$win_build/kladr-pack.exe" --source "$(windows_path "$archives/$name")" \
+    --dest "$(windows_path "$dest")" --moment "$moment") >"$work/damaged.out" 2>&1 || status=$?
+  if [[ $status != 1 ]] || ! grep -q "^Ошибка: архив $name повреждён или не читается: ." "$work/damaged.out"; then
+    cat "$work/damaged.out"
+    fail "$name ended with status $status (expected 1) or without the error line naming it"
+  fi
+  [[ -z "$(ls -A "$dest")" ]] || fail "$name left files in the destination: $(ls -A "$dest")"
+  leftovers="$(find "$WINEPREFIX/drive_c" -name 'kladr-release*' 2>/dev/null)"
+  [[ -z $leftovers ]] || fail "$name left its temporary folder: $leftovers"
+  echo "$name: status $status, $(grep -m1 '^Ошибка: ' "$work/damaged.out")"
+done
 
 step "source, destination and package paths of more than 260 characters"
 for exe in kladr-pack.exe kladr-pack-gui.exe; do
