@@ -59,7 +59,12 @@ bool WriteZip(const fs::path& zip, const std::vector<ArchiveMember>& members) {
 #ifdef KLADR_HAVE_LIBARCHIVE
   archive* a = archive_write_new();
   archive_write_set_format_zip(a);
-  bool ok = archive_write_open_filename(a, zip.string().c_str()) == ARCHIVE_OK;
+#ifdef _WIN32
+  // By its UTF-16 name: a narrow one would be taken in the ANSI code page.
+  bool ok = archive_write_open_filename_w(a, zip.c_str()) == ARCHIVE_OK;
+#else
+  bool ok = archive_write_open_filename(a, zip.c_str()) == ARCHIVE_OK;
+#endif
   for (const ArchiveMember& m : members) {
     if (!ok) break;
     archive_entry* entry = archive_entry_new();

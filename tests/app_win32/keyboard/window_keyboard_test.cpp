@@ -27,6 +27,7 @@
 #include "app_win32/layout_metrics.h"
 #include "app_win32/wide_text.h"
 #include "tests/support/archive_reader.h"
+#include "tests/support/release_archive.h"
 #include "tests/support/release_fixture.h"
 #include "ui/main_window_layout.h"
 
@@ -612,6 +613,42 @@ TEST_F(WindowByKeyboard, ClosingTheWindowDuringARunStopsItAndLeavesNothing) {
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) left.push_back(entry.path().filename().string());
   EXPECT_TRUE(left.empty()) << "left in the destination: " << left.front();
+}
+
+// The release straight from its archive, named in Cyrillic: the same green run
+// and package as from its folder, and the unpacked tables go with the run.
+TEST_F(WindowByKeyboard, ConvertsTheReleaseFromItsArchive) {
+  const fs::path archive = work_ / L"Выпуск КЛАДР.zip";
+  ASSERT_TRUE(test::WriteZip(archive, test::TableMembers(work_ / L"КЛАДР", "BASE/")));
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  HWND start = ChildAt(layout::kStartButton);
+  HWND log = ChildAt(layout::kLogMessageDisplay);
+  const std::wstring destinationText = (work_ / L"Пакеты").wstring();
+  SendMessageW(ChildAt(layout::kDestinationDirectoryEdit), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(destinationText.c_str()));
+  SendMessageW(ChildAt(layout::kSourceDirectoryEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(archive.c_str()));
+
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos ||
+                                   TextOf(log).find(L"Ошибка") != std::wstring::npos; }) &&
+              WaitFor([&] { return IsWindowEnabled(start) != FALSE; }))
+      << Utf8FromWide(TextOf(log));
+  EXPECT_NE(TextOf(log).find(L"Все действия выполнены."), std::wstring::npos) << Utf8FromWide(TextOf(log));
+  EXPECT_TRUE(ShowsColour(log, {192, 255, 191})) << "the log is not light green";
+  std::vector<fs::path> packages;
+  for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) packages.push_back(entry.path());
+  ASSERT_EQ(packages.size(), 1u);
+  const std::string name = packages.front().filename().string();
+  const std::string root = "zelvo/" + name.substr(6, name.size() - 6 - 7) + "/";
+  const std::vector<test::TarEntry> entries = test::ReadTarGz(packages.front());
+  const test::TarEntry* street = test::FindEntry(entries, root + "source/region_77_street.csv");
+  ASSERT_NE(street, nullptr) << root;
+  EXPECT_EQ(std::count(street->data.begin(), street->data.end(), '\n'), 300);
+  std::vector<std::string> unpacked;
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+    if (entry.path().filename().wstring().starts_with(L"kladr-release")) unpacked.push_back(entry.path().string());
+  EXPECT_TRUE(unpacked.empty()) << "the unpacked tables stayed in " << unpacked.front();
 }
 
 // Hours, minutes and seconds typed out of their range, or left empty, are
