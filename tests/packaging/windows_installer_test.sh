@@ -2,12 +2,12 @@
 # The Windows installer as an operator gets it: scripts/package.sh writes the
 # .deb, the zip and kladr-pack-<version>-windows-x64-setup.exe from the two
 # builds; the installer runs silently (/S) in a fresh Wine prefix; the installed
-# kladr-pack.exe shows its version and converts the sample release; the
-# Start-menu shortcut and the "Apps & features" entry are there; the silent
-# uninstall leaves nothing behind. A second silent install into a folder of its
-# own (/D=) and its uninstall do the same there.
+# kladr-pack.exe shows its version and converts the sample release, from its
+# folder and from a 7z; the Start-menu shortcut and the "Apps & features" entry
+# are there; the silent uninstall leaves nothing behind. A second silent
+# install into a folder of its own (/D=) and its uninstall do the same there.
 #   tests/packaging/windows_installer_test.sh LINUX_BUILD WINDOWS_BUILD VERSION
-# Exit status 77 (a skip for CTest) when Wine, MinGW-w64 or makensis is missing.
+# Exit status 77 (a skip for CTest) when Wine, MinGW-w64, makensis or 7z is missing.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 linux_build="$(cd "$1" && pwd)"
@@ -19,8 +19,9 @@ wine_timeout="${WINE_TIMEOUT:-300}"
 shortcut_name="Классификатор адресов - создание файлов с обновлением.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KLADR Pack'
 
-if [[ ! -x $wine ]] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v makensis >/dev/null; then
-  echo "skipped: needs wine64 ($wine), g++-mingw-w64-x86-64 and nsis (scripts/install-deps.sh --for-tests)"
+if [[ ! -x $wine ]] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || ! command -v makensis >/dev/null ||
+   ! command -v 7z >/dev/null; then
+  echo "skipped: needs wine64 ($wine), g++-mingw-w64-x86-64, nsis and p7zip-full (scripts/install-deps.sh --for-tests)"
   exit 77
 fi
 
@@ -92,6 +93,13 @@ install_and_uninstall() {
     --dest "$(windows_path "$work/out")" --moment "2024-05-07 09:05:03" >"$work/log" 2>&1 || status=$?
   [[ $status == 0 ]] || { tail -5 "$work/log"; fail "the installed kladr-pack.exe ended with $status on the sample"; }
   [[ -s $work/out/zelvo-zkladr.update.2024-05-07-09-05-03.tar.gz ]] || fail "no package from the sample"
+  # The release as it is published: its 7z archive.
+  rm -rf "$work/out" && mkdir "$work/out"
+  status=0
+  run_wine "$folder/kladr-pack.exe" --source "$(windows_path "$work/BASE.7z")" \
+    --dest "$(windows_path "$work/out")" --moment "2024-05-07 09:05:03" >"$work/log" 2>&1 || status=$?
+  [[ $status == 0 ]] || { tail -5 "$work/log"; fail "the installed kladr-pack.exe ended with $status on BASE.7z"; }
+  [[ -s $work/out/zelvo-zkladr.update.2024-05-07-09-05-03.tar.gz ]] || fail "no package from BASE.7z"
 
   local shortcut="$start_menu/KLADR Pack/$shortcut_name"
   if [[ -f $shortcut ]]; then
@@ -125,6 +133,7 @@ PY
   done
 }
 
+(cd "$repo/samples/release" && 7z a -t7z -bd "$work/BASE.7z" ./*.DBF >/dev/null) || fail "7z could not pack the sample"
 install_and_uninstall "$drive_c/Program Files/KLADR Pack"
 # (/D= takes no quotes, and Wine would quote a path with a space.)
 install_and_uninstall "$drive_c/КЛАДР-Пакет" '/D=C:\КЛАДР-Пакет'
