@@ -90,6 +90,22 @@ std::string FormatShortDate(const DateTimeParts& parts);
 std::string FormatLongTime(const DateTimeParts& parts);
 std::string TimeSeparator();
 
+// While alive, the texts that libraries convert for the calling thread (the
+// names in a release's archive, for one) are taken as UTF-8, the core's own
+// form, whatever locale the process runs in. Windows converts through UTF-16
+// instead: there it changes nothing.
+class Utf8TextInThisThread {
+ public:
+  Utf8TextInThisThread();
+  ~Utf8TextInThisThread();
+  Utf8TextInThisThread(const Utf8TextInThisThread&) = delete;
+  Utf8TextInThisThread& operator=(const Utf8TextInThisThread&) = delete;
+
+ private:
+  void* own_ = nullptr;
+  void* previous_ = nullptr;
+};
+
 // A file opened for reading only; other writers are shut out where the system allows.
 class InputFile {
  public:

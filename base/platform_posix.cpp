@@ -169,6 +169,18 @@ std::string WhyNotReplaceable(const fs::path& path) {
 
 DateTimeParts UtcNow() { return UtcNowParts(); }
 
+// Only the character type changes; where the system lacks C.UTF-8, nothing does.
+Utf8TextInThisThread::Utf8TextInThisThread()
+    : own_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0))) {
+  if (own_) previous_ = uselocale(static_cast<locale_t>(own_));
+}
+
+Utf8TextInThisThread::~Utf8TextInThisThread() {
+  if (!own_) return;
+  uselocale(static_cast<locale_t>(previous_));
+  freelocale(static_cast<locale_t>(own_));
+}
+
 
 std::string FormatShortDate(const DateTimeParts& p) {
   const std::string text = FormatInUserLocale("%x", p);

@@ -153,6 +153,9 @@ std::string WhyNotReplaceable(const fs::path& path) {
   return SystemErrorText(error);
 }
 
+Utf8TextInThisThread::Utf8TextInThisThread() = default;
+Utf8TextInThisThread::~Utf8TextInThisThread() = default;
+
 DateTimeParts UtcNow() {
   SYSTEMTIME st;
   GetSystemTime(&st);

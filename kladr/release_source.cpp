@@ -62,6 +62,8 @@ constexpr char kUnpackFailed[] = "невозможно распаковать т
 // The archive, opened for one pass over its entries.
 class ArchiveReader {
  public:
+  // (The names libarchive converts from the archive's own form, such as 7z's
+  // UTF-16, come out in UTF-8 only where the thread's locale says UTF-8.)
   explicit ArchiveReader(const std::filesystem::path& path) : archive_(archive_read_new()) {
     if (!archive_) throw std::bad_alloc();
     // The formats releases come in; nothing else is taken for a release.
@@ -87,6 +89,7 @@ class ArchiveReader {
   archive* Get() { return archive_; }
 
  private:
+  platform::Utf8TextInThisThread utf8Text_;
   archive* archive_;
   int status_ = ARCHIVE_FATAL;
 };
@@ -99,8 +102,15 @@ struct ArchivedTable {
 
 // The entry's path in the archive, "/" between folders.
 std::string EntryPath(archive_entry* entry) {
+#ifdef _WIN32
+  // libarchive keeps names as UTF-16 here; its narrow forms would pass
+  // through the ANSI code page, which may lack the letters.
+  const wchar_t* wide = archive_entry_pathname_w(entry);
+  std::string path = wide ? platform::PathToUtf8(std::filesystem::path(wide)) : "";
+#else
   const char* utf8 = archive_entry_pathname_utf8(entry);
   std::string path = utf8 ? utf8 : (archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "");
+#endif
   std::replace(path.begin(), path.end(), '\\', '/');
   while (path.starts_with("./")) path.erase(0, 2);
   return path;

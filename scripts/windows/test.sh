@@ -143,11 +143,13 @@ compare_runs cyrillic "$fixture" "$(windows_path "$fixture")\\" \
 
 step "the generated release from its archives (7z, zip) in a folder with a Cyrillic name"
 archives="$work/Архивы КЛАДР"
-mkdir -p "$archives/BASE"
-cp "$fixture"/*.DBF "$archives/BASE/"
-# The 7z as releases come: the tables in one folder; the zip: at its top.
-(cd "$archives" && 7z a -t7z -bd BASE.7z BASE >/dev/null && cd BASE && 7z a -tzip -bd ../BASE.zip ./*.DBF >/dev/null)
-rm -r "$archives/BASE"
+mkdir -p "$archives/КЛАДР 2010-05"
+cp "$fixture"/*.DBF "$archives/КЛАДР 2010-05/"
+# The 7z: the tables in one folder, named in Cyrillic (UTF-16 in the archive, so
+# 7z must read the names as UTF-8); the zip: the tables at its top.
+(cd "$archives" && LC_ALL=C.UTF-8 7z a -t7z -bd BASE.7z "КЛАДР 2010-05" >/dev/null &&
+  cd "КЛАДР 2010-05" && 7z a -tzip -bd ../BASE.zip ./*.DBF >/dev/null)
+rm -r "$archives/КЛАДР 2010-05"
 for kind in 7z zip; do
   compare_runs "$kind" "$archives/BASE.$kind" "$(windows_path "$archives/BASE.$kind")" \
     "$work/linux-$kind" "$work/Пакеты из $kind" "$(windows_path "$work/Пакеты из $kind")"

@@ -105,6 +105,11 @@ TEST_F(KladrPackArchive, EachArchiveGivesThePackageAndLogOfItsFolder) {
        [](auto& a, auto& t) { return WriteZip(a, TableMembers(t, "", true)); }, false},
       {"zip, tables two folders deep", "kladr-2024-05.zip",
        [](auto& a, auto& t) { return WriteZip(a, TableMembers(t, "2024/05/")); }, false},
+      // Names the archive keeps in UTF-16 (7z) or flags as UTF-8 (zip).
+      {"7z named in Cyrillic, tables in a folder named so", "Выпуск КЛАДР.7z",
+       [](auto& a, auto& t) { return Write7z(a, TableMembers(t, "КЛАДР 2024-05/")); }, true},
+      {"zip, tables in a folder named in Cyrillic", "base.zip",
+       [](auto& a, auto& t) { return WriteZip(a, TableMembers(t, "Выпуск/")); }, false},
   };
   for (const fs::path& release : {sample, example}) {
     const fs::path fromFolder = Folder("from-folder");

@@ -100,7 +100,8 @@ bool HaveProgram(const std::string& name) {
 bool Write7z(const fs::path& archive, const std::vector<ArchiveMember>& members) {
   std::set<std::string> top;
   const fs::path folder = LayOut(members, &top);
-  std::string command = "7z a -t7z -bd ";
+  // p7zip reads the file names in the locale's character set.
+  std::string command = "LC_ALL=C.UTF-8 7z a -t7z -bd ";
   command.append(Quoted(fs::absolute(archive).string()));
   for (const std::string& name : top) command.append(" ").append(Quoted(name));
   const bool ok = RunIn(folder, command);
