@@ -3,7 +3,7 @@
 # each for a bounded time from the committed seed corpus (fuzz/corpus/<target>).
 #   scripts/fuzz.sh [SECONDS]     (default 60 per target)
 # Settings: BUILD_DIR (default build/fuzz), JOBS (2: fuzzers run side by side),
-# TARGETS (all three).
+# TARGETS (all three); BUILD_ONLY=1 builds and runs nothing.
 # New inputs go to a scratch corpus in the build folder; a finding is saved
 # there as crash-*/leak-*/timeout-*/oom-* and the script fails.
 set -euo pipefail
@@ -18,6 +18,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKLADR_BUILD_FUZZERS=ON -DKLADR_BUILD_TESTS=OFF -DKLADR_BUILD_GUI=OFF -DKLADR_BUILD_BENCH=OFF \
   "-DCMAKE_C_FLAGS=$sanitize" "-DCMAKE_CXX_FLAGS=$sanitize" >/dev/null
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+if [[ ${BUILD_ONLY:-} == 1 ]]; then exit 0; fi
 
 # One fuzzer a core at a time, each for the whole time; their reports in order.
 fuzz_one() {

@@ -2,7 +2,8 @@
 # The tests of the code that runs on two threads (the package with its
 # compressing thread, the run, the faults) under ThreadSanitizer: clang, its own
 # build folder, only those three test programs. Any report fails the script.
-# Settings: BUILD_DIR (default build/tsan), JOBS (all cores).
+# Settings: BUILD_DIR (default build/tsan), JOBS (all cores); BUILD_ONLY=1
+# builds and runs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build/tsan}"
@@ -14,6 +15,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKLADR_BUILD_GUI=OFF -DKLADR_BUILD_BENCH=OFF -DKLADR_BUILD_TESTS=ON \
   "-DCMAKE_C_FLAGS=$sanitize" "-DCMAKE_CXX_FLAGS=$sanitize" >/dev/null
 cmake --build "$build" -j"$jobs" --target "${programs[@]}"
+if [[ ${BUILD_ONLY:-} == 1 ]]; then exit 0; fi
 
 # A report ends the program with a failure at once. The programs run whole
 # (not test by test through CTest): one start each under the sanitizer.

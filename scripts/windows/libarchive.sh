@@ -47,9 +47,13 @@ done
 "$triplet-ar" rcs "$prefix/lib/libbz2.a" bz2-*.o
 cp "$bz/bzlib.h" "$prefix/include/"
 
+# -O2 rather than CMake's -O3 for Release: as fast for reading a release, and
+# quicker to build on every test run.
+release_flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG")
+
 echo "building liblzma"
 xz="$(find . -maxdepth 1 -type d -name 'xz-utils-*' | head -1)"
-cmake -S "$xz" -B xz-build -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+cmake -S "$xz" -B xz-build -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${release_flags[@]}" \
   -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >xz.log 2>&1 || { tail -30 xz.log; exit 1; }
 cmake --build xz-build -j"$jobs" --target liblzma >>xz.log 2>&1 || { tail -30 xz.log; exit 1; }
 cmake --install xz-build --component liblzma_Development >>xz.log 2>&1 || { tail -30 xz.log; exit 1; }
@@ -69,7 +73,7 @@ if [[ ${RECORD_CHECKS:-} != 1 && -f $checks ]]; then
   sed "s|@PREFIX@|$prefix|g" "$checks" >checks.cmake
   seed=(-C "$work/checks.cmake")
 fi
-cmake "${seed[@]}" -S "$la" -B la-build -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release "${off[@]}" \
+cmake "${seed[@]}" -S "$la" -B la-build -DCMAKE_TOOLCHAIN_FILE="$toolchain" "${release_flags[@]}" "${off[@]}" \
   -DPOSIX_REGEX_LIB=NONE \
   -DLIBLZMA_INCLUDE_DIR="$prefix/include" -DLIBLZMA_LIBRARY="$prefix/lib/liblzma.a" \
   -DBZIP2_INCLUDE_DIR="$prefix/include" -DBZIP2_LIBRARY_RELEASE="$prefix/lib/libbz2.a" \
