@@ -342,6 +342,9 @@ TEST_F(KladrPackArchive, AnArchiveThatLiesAboutATablesSizeIsRefused) {
        "Ошибка: архив release.zip повреждён: таблица KLADR.DBF в нём длиннее указанных 100 байт\n\n"},
       {"declared empty", Declares::kSize, 0, 1,
        "Ошибка: архив release.zip повреждён: таблица KLADR.DBF в нём длиннее указанных 0 байт\n\n"},
+      // Each read stays below the declared size; only their sum exceeds it.
+      {"declared a few MiB", Declares::kSize, 2u << 20, 1,
+       "Ошибка: архив release.zip повреждён: таблица KLADR.DBF в нём длиннее указанных 2097152 байт\n\n"},
       {"no size", Declares::kNoSize, 0, 1,
        "Ошибка: архив release.zip не указывает размер таблицы KLADR.DBF: такой архив программа не распаковывает\n\n"},
       {"huge", Declares::kSize, (uint64_t{4} << 30) + 1, 1,

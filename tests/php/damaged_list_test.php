@@ -67,6 +67,12 @@ TestCase("DamagedRegionListsStopAtStep1AndDeleteNothing", function () {
             $l[4] = implode(";", $fields);
             return $l;
         }, "error5", 5),
+        "a negative size in the last size column" => array(function ($l) {
+            $fields = explode(";", $l[6]);
+            $fields[12] = "-1";
+            $l[6] = implode(";", $fields);
+            return $l;
+        }, "error5", 7),
         "a code of one digit" => array(function ($l) {
             $l[5] = preg_replace('/^01;/', "1;", $l[5]);
             return $l;
