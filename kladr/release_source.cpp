@@ -176,13 +176,13 @@ class Unpacker {
   }
 
   // The tables' bytes must fit into the temporary folder's file system.
-  bool CheckRoom(const std::filesystem::path& folder, std::string* error) {
+  bool CheckRoom(const std::filesystem::path& folder, const FreeSpaceQuery& freeSpace, std::string* error) {
     // At most five tables of kLargestTable: the sum cannot overflow.
     uint64_t need = 0;
     for (const ArchivedTable& table : tables_)
       if (table.found) need += table.size;
     total_ = need;
-    const int64_t free = platform::FreeSpace(folder);
+    const int64_t free = freeSpace ? freeSpace(folder) : platform::FreeSpace(folder);
     if (free >= 0 && static_cast<uint64_t>(free) < need + kFreeSpaceMargin) {
       return Fail(error, Replace(Replace(Replace(Replace(kNoRoom, "#FILE_NAME#", name_), "#FOLDER#",
                                                  platform::PathToUtf8(folder)),
@@ -330,7 +330,7 @@ void ReleaseSource::Open(const std::string& sourceUtf8, const UnpackProgress& pr
                      Replace(Replace(kNoFolder, "#FILE_NAME#", FileNameOf(sourceUtf8)), "#REASON#", reason));
   }
   folder_ = platform::PathToUtf8(temporaryFolder_);
-  if (!unpacker.CheckRoom(temporaryFolder_, &error) || !unpacker.Extract(temporaryFolder_, &error)) {
+  if (!unpacker.CheckRoom(temporaryFolder_, freeSpace_, &error) || !unpacker.Extract(temporaryFolder_, &error)) {
     RemoveTemporaryFolder();
     throw KladrError(ErrorKind::kInput, error);
   }

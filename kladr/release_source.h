@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kladr {
 
@@ -21,9 +22,16 @@ namespace kladr {
 using UnpackProgress =
     std::function<void(std::string_view archiveName, std::string_view table, uint64_t done, uint64_t total)>;
 
+// Bytes that may still be written on the file system holding `folder`; -1
+// when unknown.
+using FreeSpaceQuery = std::function<int64_t(const std::filesystem::path& folder)>;
+
 class ReleaseSource {
  public:
   ReleaseSource() = default;
+  // Asks `freeSpace` instead of the file system how much room the temporary
+  // folder has (the tests of the room check).
+  explicit ReleaseSource(FreeSpaceQuery freeSpace) : freeSpace_(std::move(freeSpace)) {}
   ~ReleaseSource();  // removes the temporary folder of an unpacked archive
   ReleaseSource(const ReleaseSource&) = delete;
   ReleaseSource& operator=(const ReleaseSource&) = delete;
@@ -48,6 +56,7 @@ class ReleaseSource {
  private:
   void RemoveTemporaryFolder();
 
+  FreeSpaceQuery freeSpace_;  // empty: the file system's own answer
   std::string folder_;
   std::filesystem::path temporaryFolder_;
 };
