@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "app/date_edit.h"
 #include "app/main_window.h"
 #include "output/cp1251.h"
+#include "run/run_conversion.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
@@ -164,23 +166,79 @@ TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {
   EXPECT_EQ(stored->data, Utf8ToWindows1251(log));
 }
 
-// Closing the window during a run stops the run at its next breath: nothing is
-// left in the destination, the log says why, and then the window closes.
+// Sits between the run and the window: passes everything on, and closes the
+// window once the run has reached the moment the test picked by what the run
+// tells (never by a count of breaths, which depends on the machine's load).
+class ClosingAtAMoment : public RunObserver {
+ public:
+  struct Moment {
+    const char* what;
+    std::string afterAction;   // at the first breath once the run has shown this action ("": its first breath)
+    std::string atLogMessage;  // or: when the run logs a message beginning so
+  };
+
+  ClosingAtAMoment(MainWindow& window, const Moment& moment) : window_(window), moment_(moment) {
+    reached_ = moment.afterAction.empty() && moment.atLogMessage.empty();
+  }
+  bool Closed() const { return closed_; }
+
+  void OnLogMessage(std::string_view text, bool isError) override {
+    window_.OnLogMessage(text, isError);
+    if (!moment_.atLogMessage.empty() && text.starts_with(moment_.atLogMessage)) Close();
+  }
+  void OnCurrentAction(std::string_view text) override {
+    window_.OnCurrentAction(text);
+    if (!moment_.afterAction.empty() && text == moment_.afterAction) reached_ = true;
+  }
+  void OnProgressRange(ProgressBar bar, int minimum, int maximum) override {
+    window_.OnProgressRange(bar, minimum, maximum);
+  }
+  void OnProgressPosition(ProgressBar bar, int position) override { window_.OnProgressPosition(bar, position); }
+  void Breathe() override {
+    if (reached_ && moment_.atLogMessage.empty()) Close();
+    window_.Breathe();
+  }
+  bool StopRequested() override { return window_.StopRequested(); }
+  bool ConfirmOverwrite(std::string_view question) override { return window_.ConfirmOverwrite(question); }
+  void OnPackageComplete(std::string_view path) override { window_.OnPackageComplete(path); }
+
+ private:
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    window_.close();
+  }
+
+  MainWindow& window_;
+  Moment moment_;
+  bool reached_ = false;
+  bool closed_ = false;
+};
+
+// Closing the window during a run stops the run: nothing is left in the
+// destination, the log says why, and then the window closes. The moments run
+// from the first breath to the last moment before the package is completed.
 TEST_F(WindowRun, ClosingTheWindowDuringTheRunStopsItAndLeavesNothing) {
   ExampleReleaseWithStreets(40).Write(source.path());
-  ClickStart();  // a whole run, to know its length
-  ASSERT_TRUE(fs::exists(PackagePath()));
-  fs::remove(PackagePath());
-  const int wholeRun = cycles;
-  for (const int closeAt : {1, wholeRun / 2, wholeRun - 1}) {
-    SCOPED_TRACE(closeAt);
-    int breaths = 0;
-    window.SetBreatheObserver([&] {
-      if (++breaths == closeAt) window.close();
+  const ClosingAtAMoment::Moment moments[] = {
+      {"the run's first breath", "", ""},
+      {"while a region's file is written",
+       "Обработка региона \"Москва г\", создание файла \"region_77_street.csv\"", ""},
+      {"during the final actions", "Заключительные действия", ""},
+      {"with the execution time logged, before the package is completed", "", "Время выполнения: "},
+  };
+  for (const ClosingAtAMoment::Moment& moment : moments) {
+    SCOPED_TRACE(moment.what);
+    std::optional<ClosingAtAMoment> closing;
+    window.SetRunner([&](const RunRequest& request, RunObserver&) {
+      closing.emplace(window, moment);
+      return RunConversion(request, *closing);
     });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ClickStart();
+    ASSERT_TRUE(closing.has_value());
+    EXPECT_TRUE(closing->Closed()) << "the run never reached the moment";
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(fs::is_empty(dest.path()));
     EXPECT_TRUE(window.LogText().ends_with("Ошибка: работа прервана\r\n\r\n")) << window.LogText();
@@ -188,7 +246,6 @@ TEST_F(WindowRun, ClosingTheWindowDuringTheRunStopsItAndLeavesNothing) {
     EXPECT_EQ(EnabledStates(window), kIdle);
   }
   // Closed when no run goes on, the window closes at once.
-  window.SetBreatheObserver({});
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.close();

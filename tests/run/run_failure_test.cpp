@@ -197,13 +197,17 @@ TEST(RunOverwrite, DeclinedLeavesTheOldPackageAndAnEmptyWhiteLog) {
 }
 
 // The operator takes two seconds to answer; the execution time counts the
-// run's own work only (well under a second for the example release).
+// run's own work only: at most the whole run less those two seconds, however
+// long the machine takes over the work.
 TEST(RunOverwrite, AcceptedReplacesTheOldPackageWithTheCompleteNewOne) {
   RunSandbox sandbox;
   WriteBytes(sandbox.PackagePath(), "old package");
   sandbox.observer.answerYes = true;
-  sandbox.observer.onQuestion = [] { std::this_thread::sleep_for(std::chrono::seconds(2)); };
+  constexpr auto kAnswerTime = std::chrono::seconds(2);
+  sandbox.observer.onQuestion = [&] { std::this_thread::sleep_for(kAnswerTime); };
+  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.observer.log;
+  const auto wholeRun = std::chrono::steady_clock::now() - started;
   EXPECT_EQ(sandbox.observer.questions.size(), 1u);
   EXPECT_TRUE(sandbox.HasDataFile("log.txt"));
   EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
@@ -211,7 +215,9 @@ TEST(RunOverwrite, AcceptedReplacesTheOldPackageWithTheCompleteNewOne) {
   const size_t timeLine = log.find("Время выполнения: ");
   ASSERT_NE(timeLine, std::string::npos) << log;
   const std::string shown = log.substr(timeLine, log.find("\r\n", timeLine) - timeLine);
-  EXPECT_TRUE(shown == "Время выполнения: 0:00:00" || shown == "Время выполнения: 0:00:01") << shown;
+  int hours = -1, minutes = -1, seconds = -1;
+  ASSERT_EQ(std::sscanf(shown.c_str(), "Время выполнения: %d:%2d:%2d", &hours, &minutes, &seconds), 3) << shown;
+  EXPECT_LE(std::chrono::seconds(hours * 3600 + minutes * 60 + seconds), wholeRun - kAnswerTime) << shown;
 }
 
 TEST(RunOverwrite, AcceptedButStoppedRunKeepsTheOldPackage) {
