@@ -8,10 +8,24 @@
 # scripts/install-deps.sh --for-tests installs what they need.
 # Under CI (CI=true) a skipped test fails the run, and KLADR_REQUIRE_ALL_TESTS=ON
 # (set by .ci/run) makes a tool that a test group needs a configure error.
+#
+#   scripts/test.sh --quick
+# The developers' tier: the same build, then every CTest test that needs no
+# Wine and no browser (all but the labels windows and browser), and no
+# sanitizer, fuzzer or ThreadSanitizer run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=false
+case "${1:-}" in
+  "") ;;
+  --quick) quick=true ;;
+  *) echo "usage: scripts/test.sh [--quick]" >&2; exit 2 ;;
+esac
 ./scripts/build.sh -DKLADR_BUILD_TESTS=ON -DKLADR_BUILD_BENCH=ON \
   "-DKLADR_REQUIRE_ALL_TESTS=${KLADR_REQUIRE_ALL_TESTS:-OFF}"
+if $quick; then
+  exec ctest --test-dir build --output-on-failure -j2 -LE '^(windows|browser)$'
+fi
 # The sanitizer and fuzzer builds go on beside the tests at the lowest
 # priority: they take only what the tests leave of the cores (the Wine steps
 # use one), so the tests keep their pace and the runs below find them built.
