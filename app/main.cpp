@@ -9,8 +9,10 @@
 #include <QApplication>
 
 #include "app/app_resources.h"
+#include "base/platform.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
+#include "app/stop_signals.h"
 
 namespace {
 
@@ -44,6 +46,9 @@ void HoldStartUpMessage(QtMsgType type, const QMessageLogContext& context, const
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before any file is opened: the package must never take the number of a
+  // standard descriptor the window was started without.
+  kladr::platform::OpenClosedStandardDescriptors();
 #ifdef SIGXFSZ
   // A file size limit must fail the package write (reported, unfinished file
   // removed) rather than kill the program with a half-written package.
@@ -63,6 +68,9 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("kladr-pack-gui"));
 
   kladr::MainWindow Form1;
+  // A stop signal is the window closed: the run's files go, then 128 + n.
+  const kladr::StopSignalWatch stopSignals(Form1);
   Form1.show();
-  return application.exec();
+  const int status = application.exec();
+  return stopSignals.Received() != 0 ? 128 + stopSignals.Received() : status;
 }

@@ -5,8 +5,12 @@
 #include <objbase.h>
 
 #include "app_win32/main_window.h"
+#include "base/platform.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+  // A window program usually starts without standard handles: the null device
+  // takes their numbers, never a file the run opens.
+  kladr::platform::OpenClosedStandardDescriptors();
   INITCOMMONCONTROLSEX classes{};
   classes.dwSize = sizeof(classes);
   classes.dwICC = ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_UPDOWN_CLASS |

@@ -25,9 +25,21 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+// Opens the null device on every standard descriptor (input, output, error)
+// the program was started without, so that no file it opens later takes one
+// of their numbers and receives what is printed. Called first in main, before
+// any file is opened; ends the program (status 1) should the null device not open.
+void OpenClosedStandardDescriptors();
+
 bool DirectoryExists(const std::filesystem::path& path);
 // True for anything at the path that is not a directory.
 bool FileExists(const std::filesystem::path& path);
+// True for a regular file (links followed): not a FIFO, a device or a socket,
+// whose opening or reading may wait for ever.
+bool RegularFileExists(const std::filesystem::path& path);
+// What a name leads to, a link itself taken as a link (never followed).
+enum class PathKind { kNone, kFile, kFolder, kLink, kOther };  // kOther: a FIFO, a device, a socket
+PathKind KindOf(const std::filesystem::path& path);
 // Deletes a file. Throws KladrError (kFileAccess) with the system's reason.
 void RemoveFile(const std::filesystem::path& path);
 // Moves a file over another one (replacing it). Throws KladrError (kFileAccess)
@@ -39,12 +51,16 @@ void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
 // the system's reason on any other failure.
 bool MoveFileIfAbsent(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Which file a name leads to: two names of one file (or one name looked at
-// twice) give equal identities; a file put in its place gives another one.
+// Which file a name leads to, and in what state: one name looked at twice
+// gives equal identities while nobody changes the file; a file put in its
+// place (even one given the same number by the file system) or the file
+// rewritten gives another one. A link is looked at itself, never followed.
 struct FileIdentity {
   bool exists = false;
   uint64_t volume = 0;
   uint64_t file = 0;
+  uint64_t size = 0;
+  int64_t changeTime = 0;  // the last change of the file or its entry, in the system's finest unit
   bool operator==(const FileIdentity&) const = default;
 };
 FileIdentity IdentityOf(const std::filesystem::path& path);

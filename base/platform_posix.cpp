@@ -107,6 +107,15 @@ std::string RussianLongTime(const DateTimeParts& p) {
 
 }  // namespace
 
+void OpenClosedStandardDescriptors() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lower descriptors are open by now: the lowest free number is this one.
+    const int opened = ::open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+    if (opened != descriptor) std::_Exit(1);
+  }
+}
+
 bool DirectoryExists(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);
@@ -116,6 +125,19 @@ bool FileExists(const fs::path& path) {
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
   return !ec && fs::exists(st) && !fs::is_directory(st);
+}
+
+PathKind KindOf(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return PathKind::kNone;
+  if (S_ISLNK(st.st_mode)) return PathKind::kLink;
+  if (S_ISDIR(st.st_mode)) return PathKind::kFolder;
+  return S_ISREG(st.st_mode) ? PathKind::kFile : PathKind::kOther;
+}
+
+bool RegularFileExists(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 void RemoveFile(const fs::path& path) {
@@ -155,8 +177,11 @@ bool MoveFileIfAbsent(const fs::path& from, const fs::path& to) {
 
 FileIdentity IdentityOf(const fs::path& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  // The change time moves with every write, rename and new link: a file given
+  // a freed number anew differs in it from the one that had the number.
+  return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 std::string WhyNotReplaceable(const fs::path& path) {

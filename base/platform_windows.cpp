@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -96,6 +97,37 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
+void OpenClosedStandardDescriptors() {
+  struct Standard {
+    int descriptor;
+    DWORD handleId;
+    int flags;
+  };
+  for (const Standard& standard : {Standard{0, STD_INPUT_HANDLE, _O_RDONLY}, Standard{1, STD_OUTPUT_HANDLE, _O_WRONLY},
+                                   Standard{2, STD_ERROR_HANDLE, _O_WRONLY}}) {
+    // -1: no descriptor; -2: the runtime keeps the number for a handle the
+    // process was started without.
+    const intptr_t handle = _get_osfhandle(standard.descriptor);
+    if (handle != -1 && handle != -2) continue;
+    const int opened = _open("NUL", standard.flags | _O_BINARY);
+    if (opened < 0) std::_Exit(1);
+    if (opened != standard.descriptor) {
+      if (_dup2(opened, standard.descriptor) != 0) std::_Exit(1);
+      _close(opened);
+    }
+    SetStdHandle(standard.handleId, reinterpret_cast<HANDLE>(_get_osfhandle(standard.descriptor)));
+  }
+}
+
+PathKind KindOf(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
+  // Links and junctions are reparse points; the name itself is looked at.
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return PathKind::kLink;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::kFolder;
+  return (attributes & FILE_ATTRIBUTE_DEVICE) ? PathKind::kOther : PathKind::kFile;
+}
+
 bool DirectoryExists(const fs::path& path) {
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -104,6 +136,12 @@ bool DirectoryExists(const fs::path& path) {
 bool FileExists(const fs::path& path) {
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool RegularFileExists(const fs::path& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 void RemoveFile(const fs::path& path) {
@@ -127,14 +165,21 @@ bool MoveFileIfAbsent(const fs::path& from, const fs::path& to) {
 FileIdentity IdentityOf(const fs::path& path) {
   const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   BY_HANDLE_FILE_INFORMATION info{};
+  FILE_BASIC_INFO basic{};
   const BOOL known = GetFileInformationByHandle(file, &info);
+  const BOOL changeKnown = GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
   CloseHandle(file);
   if (!known) return {true, 0, 0};
+  const int64_t lastWrite =
+      static_cast<int64_t>((static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                           info.ftLastWriteTime.dwLowDateTime);
   return {true, info.dwVolumeSerialNumber,
-          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+          changeKnown ? static_cast<int64_t>(basic.ChangeTime.QuadPart) : lastWrite};
 }
 
 std::string WhyNotReplaceable(const fs::path& path) {

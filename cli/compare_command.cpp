@@ -51,12 +51,11 @@ int RunCompare(const CompareArguments& arguments, std::FILE* out, std::FILE* mes
   clearProgress();
   const std::vector<ComparisonAlarm> alarms = FindComparisonAlarms(comparison, arguments.maxDropPercent);
   if (arguments.csv) {
-    WriteText(out, FormatComparisonCsv(comparison));
+    if (!WriteReport(out, {FormatComparisonCsv(comparison)}, messages)) return 1;
     for (const ComparisonAlarm& alarm : alarms) WriteText(messages, alarm.text + "\n");
-  } else {
-    WriteText(out, FormatComparisonText(comparison, alarms));
+  } else if (!WriteReport(out, {FormatComparisonText(comparison, alarms)}, messages)) {
+    return 1;
   }
-  std::fflush(out);
   return alarms.empty() ? 0 : 3;
 }
 

@@ -16,6 +16,9 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
+
 namespace kladr::cli {
 
 #ifdef _WIN32
@@ -147,5 +150,18 @@ int TerminalColumns(std::FILE* stream) {
 }
 
 #endif
+
+bool WriteReport(std::FILE* out, const std::vector<std::string>& pieces, std::FILE* messages) {
+  errno = 0;
+  bool written = true;
+  for (const std::string& piece : pieces) written = WriteText(out, piece) && written;
+  written = std::fflush(out) == 0 && written && std::ferror(out) == 0;
+  if (written) return true;
+  const int error = errno;
+  WriteText(messages, std::string("kladr-pack: the report could not be written: ") +
+                          (error != 0 ? std::strerror(error) : "write error") + "\n");
+  std::fflush(messages);
+  return false;
+}
 
 }  // namespace kladr::cli

@@ -23,6 +23,11 @@ void UseUtf8StandardStreams();
 // the text could not be written.
 bool WriteText(std::FILE* stream, std::string_view utf8);
 
+// Writes a report (every piece of it through WriteText) to `out` and flushes
+// it. When any write or the flush fails, says so in one line on `messages`
+// and returns false: a report that did not reach its reader is no success.
+bool WriteReport(std::FILE* out, const std::vector<std::string>& pieces, std::FILE* messages);
+
 // A terminal's current line shows `utf8` instead of what it showed, the cursor
 // after it; empty erases the line. The text must be shorter than
 // TerminalColumns(), or it wraps and can no longer be replaced. Flushed.

@@ -33,6 +33,9 @@ constexpr int kExitMismatch = 3;
 
 int main(int argc, char** argv) {
   using namespace kladr;
+  // Started with a standard descriptor closed, the package would take its
+  // number and every printed line would land in it.
+  platform::OpenClosedStandardDescriptors();
 #ifdef SIGXFSZ
   // A package growing past a file size limit (ulimit -f) would end the program
   // at once and leave its part file behind; ignored, the write fails with EFBIG

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/platform.h"
 #include "cli/console.h"
@@ -37,10 +38,11 @@ int RunVerify(const std::string& packagePath, std::FILE* out, std::FILE* progres
   if (progressIsTerminal) {
     ReplaceLine(progress, "");
   }
-  for (const std::string& problem : report.problems) WriteText(out, problem + "\n");
-  if (report.moreProblems > 0) WriteText(out, "и ещё " + std::to_string(report.moreProblems) + "\n");
-  WriteText(out, report.summary + "\n");
-  std::fflush(out);
+  std::vector<std::string> lines;
+  for (const std::string& problem : report.problems) lines.push_back(problem + "\n");
+  if (report.moreProblems > 0) lines.push_back("и ещё " + std::to_string(report.moreProblems) + "\n");
+  lines.push_back(report.summary + "\n");
+  if (!WriteReport(out, lines, progress)) return 1;
   return checked && report.Intact() ? 0 : 1;
 }
 

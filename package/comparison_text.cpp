@@ -1,9 +1,9 @@
 #include "package/comparison_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
-#include "base/date_time.h"
 
 namespace kladr {
 namespace {
@@ -59,9 +59,30 @@ std::vector<std::string> Row(const std::string& kind, const KindComparison& k) {
           ChangePercent(k.oldRecords, k.newRecords)};
 }
 
+// Seconds since 1970 (negative before) as "dd.mm.yyyy hh:nn:ss GMT", for the
+// years 1 to 9999; a moment outside them is no date.
 std::string Moment(const std::optional<int64_t>& moment) {
   if (!moment) return "не указано";
-  return FormatDateTime("dd.mm.yyyy hh:nn:ss", UnixToDateTime(*moment)) + " GMT";
+  constexpr int64_t kFirst = -62135596800;  // 0001-01-01 00:00:00
+  constexpr int64_t kLast = 253402300799;   // 9999-12-31 23:59:59
+  if (*moment < kFirst || *moment > kLast) return "неверная дата";
+  // Whole days, then the civil date of the day (the proleptic Gregorian calendar).
+  const int64_t days = (*moment >= 0 ? *moment : *moment - 86399) / 86400;
+  const int64_t secondOfDay = *moment - days * 86400;
+  const int64_t shifted = days + 719468;  // days since 0000-03-01
+  const int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+  const int64_t dayOfEra = shifted - era * 146097;
+  const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const int64_t monthIndex = (5 * dayOfYear + 2) / 153;  // from March
+  const int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  const int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d GMT", static_cast<int>(day),
+                static_cast<int>(month), static_cast<int>(year), static_cast<int>(secondOfDay / 3600),
+                static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60));
+  return text;
 }
 
 std::string Title(const RegionComparison& region) {

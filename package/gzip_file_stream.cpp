@@ -134,6 +134,12 @@ void GzipFileStream::Write(const void* data, size_t count) {
   });
 }
 
+void GzipFileStream::RaiseError() {
+  Impl& s = *impl_;
+  if (s.finished || s.failed || !s.deflate) return;
+  s.Guarded([&] { s.deflate->RaiseError(); });
+}
+
 void GzipFileStream::SetProgressObserver(ProgressObserver observer) { impl_->observer = std::move(observer); }
 
 void GzipFileStream::Finish() {

@@ -40,6 +40,9 @@ class GzipFileStream : public OutputStream {
   // Final deflate block, trailer (CRC-32, ISIZE), close, once all bytes written
   // are compressed. Throws on any write failure.
   void Finish();
+  // Throws the compressing thread's failure as soon as there is one (Write
+  // would raise it only with the next bytes); cheap enough for every record.
+  void RaiseError();
   uint64_t BytesIn() const { return bytesIn_; }
   void SetProgressObserver(ProgressObserver observer);
 

@@ -1,10 +1,14 @@
 #include "package/package_comparison.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "base/error.h"
@@ -31,11 +35,16 @@ RegionsList ReadRegionsList(std::string_view text) {
   const std::vector<std::vector<std::string>> records =
       SplitCsvRecords(text, SIZE_MAX, kRegionLineFields + 1, &more);
   if (!records.empty() && records[0].size() == 1) {
+    // Seconds since 1970, negative before; a number beyond any moment stays
+    // one (the largest), for the text to call it no date.
     const std::string& stamp = records[0][0];
-    if (!stamp.empty() && stamp.size() <= 18 && std::all_of(stamp.begin(), stamp.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        }))
-      list.moment = std::stoll(stamp);
+    const size_t digits = stamp.starts_with('-') ? 1 : 0;
+    if (stamp.size() > digits && std::all_of(stamp.begin() + static_cast<std::ptrdiff_t>(digits), stamp.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; })) {
+      int64_t seconds = 0;
+      const auto [end, error] = std::from_chars(stamp.data(), stamp.data() + stamp.size(), seconds);
+      list.moment = error == std::errc() ? seconds : std::numeric_limits<int64_t>::max();
+    }
   }
   for (size_t line = kRegionsHeadLines; line < records.size(); ++line) {
     const std::vector<std::string>& fields = records[line];

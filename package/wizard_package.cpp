@@ -118,6 +118,10 @@ void WizardPackage::SetProgressObserver(std::function<void()> observer) {
   if (gz_) gz_->SetProgressObserver(observer_);
 }
 
+void WizardPackage::RaiseWriteError() {
+  if (gz_) gz_->RaiseError();
+}
+
 bool WizardPackage::IsOpen() const { return tar_ != nullptr; }
 
 void WizardPackage::Open(const std::filesystem::path& packageFileName, double updateDateTime) {

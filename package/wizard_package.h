@@ -65,6 +65,9 @@ class WizardPackage : public DataFileSink {
   // that a long entry does not hold up the window. Kept for later packages.
   void SetProgressObserver(std::function<void()> observer);
 
+  // Throws the write error the package met since its last write, if any.
+  void RaiseWriteError();
+
   bool IsOpen() const;
   // Where a complete package that could not replace the old one was kept.
   const std::filesystem::path& KeptPath() const { return keptPath_; }

@@ -25,6 +25,18 @@ std::string CannotRemoveMessage(const std::filesystem::path& path, const std::st
          reason;
 }
 
+// What stands at the package's name when it is something no package may replace.
+const char* NotAPackage(platform::PathKind kind) {
+  switch (kind) {
+    case platform::PathKind::kFolder: return "папка";
+    case platform::PathKind::kLink: return "символическая ссылка";
+    case platform::PathKind::kOther: return "канал, устройство или сокет";
+    case platform::PathKind::kNone:
+    case platform::PathKind::kFile: break;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string PackageFileNameFor(double updateDateTime) {
@@ -36,6 +48,15 @@ std::optional<PackageTarget> ChoosePackageTarget(const std::string& destinationF
   const std::string fileName = PackageFileNameFor(moment.dateTime);
   PackageTarget target;
   target.path = platform::PathFromUtf8(destinationFolder + platform::kPathSeparator + fileName);
+  // Only a file is ever replaced: a folder or a link at the name is left as it
+  // is, and found now, before the conversion rather than after it.
+  if (const char* what = NotAPackage(platform::KindOf(target.path))) {
+    throw KladrError(ErrorKind::kInput,
+                     ReplacePlaceholder(ReplacePlaceholder("под именем пакета #FILE_NAME# в папке назначения находится "
+                                                           "#WHAT#; пакет не создан, там ничего не изменено",
+                                                           "#FILE_NAME#", platform::PathToUtf8(target.path)),
+                                        "#WHAT#", what));
+  }
   if (platform::FileExists(target.path)) {
     const std::string question = "Файл " + fileName + " уже существует в папке назначения. Перезаписать?";
     if (!run.ConfirmOverwrite(question)) return std::nullopt;
@@ -85,6 +106,7 @@ void CompletePackage(const PackageTarget& target, WizardPackage& package, RunCon
     }
     throw;
   }
+  run.log.ShowHeld();
   run.observer.OnPackageComplete(platform::AbsolutePathText(platform::PathToUtf8(target.path)));
 }
 

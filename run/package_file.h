@@ -35,11 +35,12 @@ std::optional<PackageTarget> ChoosePackageTarget(const std::string& destinationF
 void CreatePackage(const PackageTarget& target, const UpdateMoment& moment, WizardPackage& package,
                    RunContext& run);
 
-// Stores the run's log as log.txt and completes the package under its final
-// name. Throws KladrError (kInput) when another file took the name during the
-// run (that file stays; the new package goes), or when the old package could
-// not be replaced (it stays; the new one is kept beside it, and the message
-// names both and the reason).
+// Stores the run's log as log.txt, completes the package under its final
+// name and only then shows the log's held final lines. Throws KladrError
+// (kInput) when another file took the name during the run (that file stays;
+// the new package goes), or when the old package could not be replaced (it
+// stays; the new one is kept beside it, and the message names both and the
+// reason).
 void CompletePackage(const PackageTarget& target, WizardPackage& package, RunContext& run);
 
 }  // namespace kladr

@@ -56,7 +56,12 @@ void CheckFolders(const RunRequest& request) {
   // The source is the release's folder or its archive; a table alone is neither.
   const std::string& source = request.sourceFolder;
   const bool sourceIsFolder = platform::DirectoryExists(platform::PathFromUtf8(source));
-  if (!sourceIsFolder && (!ReleaseSource::IsArchive(source) || NamesATable(source))) {
+  if (!sourceIsFolder && platform::FileExists(platform::PathFromUtf8(source)) &&
+      !platform::RegularFileExists(platform::PathFromUtf8(source))) {
+    // Opening a FIFO or reading a device may wait for ever: it is never opened.
+    missing.push_back("источник " + platform::AbsolutePathText(source) +
+                      " - не папка и не файл архива, а канал, устройство или сокет");
+  } else if (!sourceIsFolder && (!ReleaseSource::IsArchive(source) || NamesATable(source))) {
     missing.push_back("папка с исходными файлами не найдена\r\n" +
                       WherePathLeads(source, "это таблица, а не папка: укажите папку с таблицами или архив выпуска"));
   }
@@ -131,6 +136,9 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
 
   // A stop asked for at the very end still leaves no package.
   stop.CheckStop();
+  // The final lines go into log.txt now, and on the screen once the package
+  // is stored under its name.
+  run.log.HoldBack();
   const bool mismatch = LogControlValues(run.log, counters);
   run.log.Add("Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime - run.answerWait));
   stop.CheckStop();
@@ -146,6 +154,8 @@ RunOutcome RunConversion(const RunRequest& request, RunObserver& frontEnd) {
   // Compressing a large data file takes a good part of a second; the front end
   // breathes in between as it does during the record loops.
   package.SetProgressObserver([&observer] { observer.Breathe(); });
+  // A write error on the compressing thread stops the run at the next record.
+  observer.SetFailureCheck([&package] { package.RaiseWriteError(); });
   RunContext run(observer, package);
   std::vector<std::string> errors;
   try {
@@ -163,6 +173,8 @@ RunOutcome RunConversion(const RunRequest& request, RunObserver& frontEnd) {
   // lines are logged.
   try {
     package.Abandon();
+    // Final lines of a package that was not stored are never shown.
+    run.log.DropHeld();
     for (const std::string& error : errors) run.log.AddError(error);
   } catch (...) {
     // The front end failed as well; there is nobody left to tell.

@@ -7,9 +7,25 @@ void RunLog::Add(std::string_view text, bool isError) {
   if (isError) text_ += "Ошибка: ";
   text_ += text;
   const std::string_view message = std::string_view(text_).substr(start);
-  observer_.OnLogMessage(message, isError);
+  if (holding_) {
+    held_.emplace_back(message, isError);
+  } else {
+    observer_.OnLogMessage(message, isError);
+  }
   // The message ends with a line break and one empty line follows it.
   text_ += "\r\n\r\n";
+}
+
+void RunLog::ShowHeld() {
+  holding_ = false;
+  std::vector<std::pair<std::string, bool>> held;
+  held.swap(held_);
+  for (const auto& [message, isError] : held) observer_.OnLogMessage(message, isError);
+}
+
+void RunLog::DropHeld() {
+  holding_ = false;
+  held_.clear();
 }
 
 std::string ReplacePlaceholder(std::string_view text, std::string_view placeholder, std::string_view value) {

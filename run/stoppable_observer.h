@@ -2,7 +2,9 @@
 // when the front end asks for it.
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "base/error.h"
 #include "run/run_observer.h"
@@ -29,13 +31,18 @@ class StoppableObserver : public RunObserver {
   void Breathe() override {
     frontEnd_.Breathe();
     CheckStop();
+    if (failureCheck_) failureCheck_();
   }
+  // Called at every breath: throws a failure found meanwhile (the package's
+  // write error), so that it ends the run when it occurs.
+  void SetFailureCheck(std::function<void()> check) { failureCheck_ = std::move(check); }
   bool StopRequested() override { return frontEnd_.StopRequested(); }
   bool ConfirmOverwrite(std::string_view question) override { return frontEnd_.ConfirmOverwrite(question); }
   void OnPackageComplete(std::string_view path) override { frontEnd_.OnPackageComplete(path); }
 
  private:
   RunObserver& frontEnd_;
+  std::function<void()> failureCheck_;
 };
 
 }  // namespace kladr

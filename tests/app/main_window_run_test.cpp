@@ -2,6 +2,7 @@
 // window shows during and after the run, and the package on disk.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -23,6 +24,7 @@
 
 #include "app/date_edit.h"
 #include "app/main_window.h"
+#include "app/stop_signals.h"
 #include "output/cp1251.h"
 #include "run/run_conversion.h"
 #include "tests/app/window_test_support.h"
@@ -174,7 +176,7 @@ class ClosingAtAMoment : public RunObserver {
   struct Moment {
     const char* what;
     std::string afterAction;   // at the first breath once the run has shown this action ("": its first breath)
-    std::string atLogMessage;  // or: when the run logs a message beginning so
+    std::string atLogMessage;  // or: when the run logs a message holding this text
   };
 
   ClosingAtAMoment(MainWindow& window, const Moment& moment) : window_(window), moment_(moment) {
@@ -184,7 +186,7 @@ class ClosingAtAMoment : public RunObserver {
 
   void OnLogMessage(std::string_view text, bool isError) override {
     window_.OnLogMessage(text, isError);
-    if (!moment_.atLogMessage.empty() && text.starts_with(moment_.atLogMessage)) Close();
+    if (!moment_.atLogMessage.empty() && text.find(moment_.atLogMessage) != std::string_view::npos) Close();
   }
   void OnCurrentAction(std::string_view text) override {
     window_.OnCurrentAction(text);
@@ -225,7 +227,10 @@ TEST_F(WindowRun, ClosingTheWindowDuringTheRunStopsItAndLeavesNothing) {
       {"while a region's file is written",
        "Обработка региона \"Москва г\", создание файла \"region_77_street.csv\"", ""},
       {"during the final actions", "Заключительные действия", ""},
-      {"with the execution time logged, before the package is completed", "", "Время выполнения: "},
+      // The final lines reach the window only once the package is stored: the
+      // last message before it is the last data file's.
+      {"with the last data file logged, before the package is completed", "",
+       "с полными наименованиями типов объектов (sale_standard_loc_full.csv"},
   };
   for (const ClosingAtAMoment::Moment& moment : moments) {
     SCOPED_TRACE(moment.what);
@@ -251,6 +256,39 @@ TEST_F(WindowRun, ClosingTheWindowDuringTheRunStopsItAndLeavesNothing) {
   window.close();
   EXPECT_FALSE(window.isVisible());
 }
+
+#ifndef _WIN32
+// A stop signal to the window's process is the window closed: during a run the
+// run stops at its next breaths and leaves nothing, then the window closes;
+// the signal is kept for the exit status.
+TEST_F(WindowRun, AStopSignalIsTheWindowClosed) {
+  ExampleReleaseWithStreets(40).Write(source.path());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const StopSignalWatch watch(window);
+    int breaths = 0;
+    window.SetBreatheObserver([&] {
+      if (++breaths == 1) ::raise(signal);
+    });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ClickStart();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(fs::is_empty(dest.path()));
+    EXPECT_TRUE(window.LogText().ends_with("Ошибка: работа прервана\r\n\r\n")) << window.LogText();
+    EXPECT_EQ(watch.Received(), signal);
+  }
+  // With no run going on, the window closes as soon as the loop sees the signal.
+  window.SetBreatheObserver({});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const StopSignalWatch watch(window);
+  ::raise(SIGTERM);
+  for (int turn = 0; turn < 500 && window.isVisible(); ++turn) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(watch.Received(), SIGTERM);
+}
+#endif
 
 TEST_F(WindowRun, KeysPressedDuringTheRunStayOutOfTheLogAndTheFocusComesBack) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

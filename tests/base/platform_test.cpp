@@ -3,6 +3,7 @@
 // code page. The same tests run on Linux and, under Wine, on Windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -20,7 +21,10 @@
 #include <windows.h>
 #undef ReplaceFile
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include "base/date_time.h"
@@ -307,6 +311,65 @@ TEST(PlatformClock, UtcTime) {
   EXPECT_LT(utc.millisecond, 1000);
 
 }
+
+#ifndef _WIN32
+// Started without some of its standard descriptors, a program gets the null
+// device on each of them (the others stay as they were), so that the next
+// file it opens takes a number of its own.
+TEST(PlatformStart, ClosedStandardDescriptorsGetTheNullDevice) {
+  for (const std::vector<int>& closed : {std::vector<int>{1}, std::vector<int>{2}, std::vector<int>{0, 1, 2}}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Descriptor 0 is a file of its own first, to tell it from the null device.
+      const int file = ::open("/proc/self/exe", O_RDONLY);
+      if (file < 0 || ::dup2(file, 0) != 0) ::_exit(9);
+      ::close(file);
+      for (const int descriptor : closed) ::close(descriptor);
+      platform::OpenClosedStandardDescriptors();
+      struct stat null {}, st {};
+      if (::stat("/dev/null", &null) != 0) ::_exit(10);
+      for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        const bool wasClosed = std::find(closed.begin(), closed.end(), descriptor) != closed.end();
+        if (::fstat(descriptor, &st) != 0) ::_exit(11 + descriptor);
+        const bool isNull = S_ISCHR(st.st_mode) && st.st_rdev == null.st_rdev;
+        if (wasClosed != isNull && (descriptor == 0 || wasClosed)) ::_exit(14 + descriptor);
+      }
+      const int next = ::open("/dev/null", O_RDONLY);
+      ::_exit(next > 2 ? 0 : 20);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "closed: " << closed.size() << " descriptors, first " << closed.front();
+  }
+}
+
+// What a name leads to, links not followed; the identity of a file rewritten
+// in place (its number kept) is another one.
+TEST_F(PlatformFiles, KindsOfNamesAndRewrittenFiles) {
+  const fs::path file = root_ / "file", folder = root_ / "folder", link = root_ / "link", fifo = root_ / "fifo";
+  WriteWithOutputFile(file, "package");
+  fs::create_directory(folder);
+  fs::create_symlink(root_ / "missing", link);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(platform::KindOf(file), platform::PathKind::kFile);
+  EXPECT_EQ(platform::KindOf(folder), platform::PathKind::kFolder);
+  EXPECT_EQ(platform::KindOf(link), platform::PathKind::kLink);
+  EXPECT_EQ(platform::KindOf(fifo), platform::PathKind::kOther);
+  EXPECT_EQ(platform::KindOf(root_ / "nothing"), platform::PathKind::kNone);
+
+  const platform::FileIdentity before = platform::IdentityOf(file);
+  EXPECT_TRUE(platform::IdentityOf(file) == before);
+  std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << "another package";
+  const platform::FileIdentity after = platform::IdentityOf(file);
+  EXPECT_EQ(after.file, before.file);
+  EXPECT_FALSE(after == before);
+  // A link to the file is not the file.
+  fs::create_symlink(file, root_ / "to-file");
+  EXPECT_FALSE(platform::IdentityOf(root_ / "to-file") == after);
+}
+#endif
 
 }  // namespace
 }  // namespace kladr::test

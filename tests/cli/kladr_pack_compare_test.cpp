@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -343,6 +345,21 @@ TEST_F(KladrPackCompare, AnUnreadablePackageStopsItWithItsName) {
     }
   }
 }
+
+#ifndef _WIN32
+// A report that never reached its reader (a full disk) is no success: one
+// line on standard error says so, and the exit status is 1.
+TEST_F(KladrPackCompare, AReportThatCannotBeWrittenExits1WithALine) {
+  const std::vector<std::string> toFullDevice = {"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+  for (const char* format : {"--format=csv", "--format=text"}) {
+    SCOPED_TRACE(format);
+    const ProgramResult r = RunKladrPack({"--compare", oldPackage.string(), oldPackage.string(), format}, root,
+                                         toFullDevice);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "kladr-pack: the report could not be written: " + std::string(std::strerror(ENOSPC)) + "\n");
+  }
+}
+#endif
 
 TEST_F(KladrPackCompare, HelpDescribesIt) {
   const ProgramResult r = RunKladrPack({"--help"}, root);

@@ -5,7 +5,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -428,6 +430,22 @@ TEST_F(KladrPackVerify, AFileThatIsNotGzipIsCalledSoWhateverItsLength) {
     EXPECT_EQ(Lines(r.out).front(), std::string(kPackage) + ": " + c.problem) << r.out;
   }
 }
+
+#ifndef _WIN32
+// An intact package whose report cannot be written (a full disk) is no
+// success: one line on standard error, exit 1.
+TEST_F(KladrPackVerify, AReportThatCannotBeWrittenExits1WithALine) {
+  const fs::path example = root / "example";
+  fs::create_directory(example);
+  ExampleRelease().Write(example);
+  const fs::path package = Convert(example);
+  const std::vector<std::string> toFullDevice = {"/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"};
+  const ProgramResult r = RunKladrPack({"--verify", package.string()}, root, toFullDevice);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "kladr-pack: the report could not be written: " + std::string(std::strerror(ENOSPC)) + "\n");
+  EXPECT_EQ(Verify(package).status, 0);
+}
+#endif
 
 TEST_F(KladrPackVerify, WrongUsageExits2AndAMissingFileExits1) {
   for (const std::vector<std::string>& args :

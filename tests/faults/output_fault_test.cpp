@@ -294,9 +294,9 @@ TEST(OutputWriteFault, AFailingWriteAnywhereStopsTheRunAndRemovesThePart) {
         EXPECT_TRUE(IsMessageOnPartFile(messages.back() + "\r\n\r\n", "Write error in file \"",
                                         "\": " + std::string(std::strerror(EFBIG)), sandbox))
             << sandbox.observer.log;
-        if (c.limit == size - 40) {
-          EXPECT_NE(sandbox.observer.log.find("Время выполнения: "), std::string::npos) << sandbox.observer.log;
-        }
+        // Not even at the completion does a final line stand above the error.
+        EXPECT_EQ(sandbox.observer.log.find("Время выполнения: "), std::string::npos) << sandbox.observer.log;
+        EXPECT_EQ(sandbox.observer.log.find("Все действия выполнены."), std::string::npos) << sandbox.observer.log;
         ExpectStoppedCleanly(sandbox, oldPackage ? std::vector<std::string>{kExamplePackage}
                                                  : std::vector<std::string>{});
         if (oldPackage) {

@@ -3,18 +3,24 @@
 // one package only, are matched all the same; an unreadable one is named.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
+#include "package/comparison_text.h"
 #include "package/package_comparison.h"
+#include "run/run_conversion.h"
 #include "tests/support/example_release.h"
+#include "tests/support/recording_observer.h"
 #include "tests/support/run_sandbox.h"
 
 namespace kladr {
 namespace {
 
 using test::RunSandbox;
+namespace fs = std::filesystem;
 
 const RegionComparison* Find(const PackageComparison& c, const std::string& code) {
   for (const RegionComparison& r : c.regions)
@@ -72,6 +78,53 @@ TEST(ComparePackages, AnUnreadablePackageIsNamedInEveryMessage) {
       EXPECT_EQ(e.messages()[0], missing.string() + ": файл не найден");
     }
   }
+}
+
+// The update moments as the text shows them: before 1970 as dates too, and a
+// number no date can show called so.
+TEST(ComparisonText, ShowsEveryMomentADateCanShow) {
+  struct Case {
+    std::optional<int64_t> moment;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {std::nullopt, "не указано"},
+      {0, "01.01.1970 00:00:00 GMT"},
+      {-1, "31.12.1969 23:59:59 GMT"},
+      {-2147483648LL, "13.12.1901 20:45:52 GMT"},
+      {-315619200, "01.01.1960 00:00:00 GMT"},
+      {951782400, "29.02.2000 00:00:00 GMT"},
+      {2147483647, "19.01.2038 03:14:07 GMT"},
+      {-62135596800LL, "01.01.0001 00:00:00 GMT"},
+      {253402300799LL, "31.12.9999 23:59:59 GMT"},
+      {-62135596801LL, "неверная дата"},
+      {253402300800LL, "неверная дата"},
+      {-9223372036854775807LL - 1, "неверная дата"},
+      {9223372036854775807LL, "неверная дата"},
+  };
+  for (const Case& c : cases) {
+    PackageComparison comparison;
+    comparison.oldMoment = c.moment;
+    const std::string text = FormatComparisonText(comparison, {});
+    EXPECT_NE(text.find("Старый пакет: обновление от " + std::string(c.shown) + "\n"), std::string::npos) << text;
+  }
+}
+
+// A package made for a moment before 1970 has its moment read back.
+TEST(ComparePackages, ReadsMomentsBefore1970) {
+  RunSandbox sandbox;
+  sandbox.request.year = 1960;
+  sandbox.request.month = 1;
+  sandbox.request.day = 1;
+  sandbox.request.hour = sandbox.request.minute = sandbox.request.second = 0;
+  test::ExampleRelease().Write(sandbox.source);
+  test::RecordingObserver observer;
+  ASSERT_NE(RunConversion(sandbox.request, observer), RunOutcome::kStopped) << observer.log;
+  fs::path package;
+  for (const auto& e : fs::directory_iterator(sandbox.dest)) package = e.path();
+  const PackageComparison c = ComparePackages(package, package);
+  EXPECT_EQ(c.oldMoment, std::optional<int64_t>(-315619200));
+  EXPECT_EQ(c.newMoment, c.oldMoment);
 }
 
 }  // namespace

@@ -292,7 +292,14 @@ TEST_F(WizardPackageTest, AbandonKeepsAnOlderPackageUntilANewOneIsComplete) {
 // Two packages of one name at once each have a temporary file of their own,
 // and the final name goes only to a package that may have it.
 TEST_F(WizardPackageTest, FinalNameTakenOnlyWhereAllowed) {
-  enum class There { kNothing, kAgreedFile, kOtherFile, kAgreedFileReplacedMeanwhile, kAgreedFileGone };
+  enum class There {
+    kNothing,
+    kAgreedFile,
+    kOtherFile,
+    kAgreedFileReplacedMeanwhile,
+    kAgreedFileRewrittenInPlace,
+    kAgreedFileGone
+  };
   struct Case {
     const char* label;
     There there;
@@ -303,6 +310,7 @@ TEST_F(WizardPackageTest, FinalNameTakenOnlyWhereAllowed) {
       {"the file agreed to be replaced", There::kAgreedFile, true},
       {"a file that appeared during the run", There::kOtherFile, false},
       {"the agreed file replaced by another one meanwhile", There::kAgreedFileReplacedMeanwhile, false},
+      {"the agreed file rewritten in place meanwhile", There::kAgreedFileRewrittenInPlace, false},
       {"the agreed file removed meanwhile", There::kAgreedFileGone, true},
   };
   for (const Case& c : cases) {
@@ -322,6 +330,11 @@ TEST_F(WizardPackageTest, FinalNameTakenOnlyWhereAllowed) {
     if (c.there == There::kAgreedFileReplacedMeanwhile) {
       WriteFile(dir_ / "newer", "another run's package");
       fs::rename(dir_ / "newer", package_);
+    }
+    if (c.there == There::kAgreedFileRewrittenInPlace) {
+      // The same file (its number unchanged), another content.
+      std::ofstream(package_, std::ios::binary | std::ios::in | std::ios::out) << "another run's package";
+      ASSERT_EQ(platform::IdentityOf(package_).file, agreed.file);
     }
     if (c.there == There::kAgreedFileGone) fs::remove(package_);
     first.Abandon();  // the other package goes without touching this one

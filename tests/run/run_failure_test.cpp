@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "base/platform.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include "tests/support/example_release.h"
 #include "tests/support/run_sandbox.h"
 #include "tests/support/dbf_writer.h"
@@ -305,8 +308,94 @@ TEST(RunStops, WhenTheFinishedPackageCannotTakeItsName) {
   EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kStopped);
   EXPECT_TRUE(sandbox.observer.log.ends_with("\r\n\r\n"));
   EXPECT_NE(sandbox.observer.log.rfind("Ошибка: "), std::string::npos);
-  EXPECT_GT(sandbox.observer.log.rfind("Ошибка: "), sandbox.observer.log.rfind("Время выполнения: "));
+  // No final line of a package that was never stored stands above the error.
+  EXPECT_EQ(sandbox.observer.log.find("Время выполнения: "), std::string::npos) << sandbox.observer.log;
+  EXPECT_EQ(sandbox.observer.log.find("Все действия выполнены."), std::string::npos) << sandbox.observer.log;
   EXPECT_TRUE(sandbox.DestFiles().empty());
+}
+
+// The final lines reach the front end only once the package is stored under
+// its name, while log.txt inside it holds them as well.
+TEST(RunCompletes, WithItsFinalLinesShownOnlyOnceThePackageIsStored) {
+  RunSandbox sandbox;
+  std::vector<bool> storedWhenShown;
+  sandbox.observer.onLog = [&](std::string_view text) {
+    if (text.starts_with("Все действия выполнены.") || text.starts_with("Время выполнения: "))
+      storedWhenShown.push_back(fs::exists(sandbox.PackagePath()));
+  };
+  ASSERT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.observer.log;
+  EXPECT_EQ(storedWhenShown, (std::vector<bool>{true, true}));
+  const std::string log = sandbox.DataFile("log.txt");
+  EXPECT_NE(log.find(Cp1251("Все действия выполнены.")), std::string::npos) << log;
+  EXPECT_NE(log.find(Cp1251("Время выполнения: ")), std::string::npos) << log;
+}
+
+#ifndef _WIN32
+// A FIFO handed over as the source is never opened (its opening would wait
+// for a writer for ever): the run refuses it, naming it.
+TEST(RunStops, WhenTheSourceIsAFifo) {
+  RunSandbox sandbox;
+  const fs::path fifo = sandbox.root / "release.7z";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  sandbox.request.sourceFolder = platform::PathToUtf8(fifo);
+  EXPECT_EQ(sandbox.Run(), RunOutcome::kStopped);
+  EXPECT_EQ(sandbox.observer.log, "Ошибка: источник " + platform::PathToUtf8(fifo) +
+                                      " - не папка и не файл архива, а канал, устройство или сокет\r\n\r\n");
+  EXPECT_TRUE(sandbox.DestFiles().empty());
+}
+#endif
+
+// A folder or a link at the package's name is found before any table is
+// converted, and stays as it is, also when replacing is agreed.
+TEST(RunStops, WhenAFolderOrALinkHasThePackagesName) {
+  enum class There { kFolder, kLinkToAFile, kDanglingLink, kFifo };
+  struct Case {
+    const char* label;
+    There there;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"folder", There::kFolder, "папка"},
+#ifndef _WIN32
+      {"link to a file", There::kLinkToAFile, "символическая ссылка"},
+      {"dangling link", There::kDanglingLink, "символическая ссылка"},
+      {"fifo", There::kFifo, "канал, устройство или сокет"},
+#endif
+  };
+  for (const Case& c : cases) {
+    for (const bool overwrite : {false, true}) {
+      SCOPED_TRACE(std::string(c.label) + (overwrite ? ", overwrite" : ""));
+      RunSandbox sandbox;
+      const fs::path other = sandbox.root / "other";
+      switch (c.there) {
+        case There::kFolder: fs::create_directory(sandbox.PackagePath()); break;
+        case There::kLinkToAFile:
+          WriteBytes(other, "not a package");
+          fs::create_symlink(other, sandbox.PackagePath());
+          break;
+        case There::kDanglingLink: fs::create_symlink(other, sandbox.PackagePath()); break;
+        case There::kFifo:
+#ifndef _WIN32
+          ASSERT_EQ(::mkfifo(sandbox.PackagePath().c_str(), 0600), 0);
+#endif
+          break;
+      }
+      sandbox.observer.answerYes = overwrite;
+      EXPECT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kStopped);
+      EXPECT_EQ(sandbox.observer.log, "Ошибка: под именем пакета " + platform::PathToUtf8(sandbox.PackagePath()) +
+                                          " в папке назначения находится " + c.what +
+                                          "; пакет не создан, там ничего не изменено\r\n\r\n");
+      EXPECT_TRUE(sandbox.observer.questions.empty());
+      EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
+      EXPECT_EQ(fs::symlink_status(sandbox.PackagePath()).type(),
+                c.there == There::kFolder ? fs::file_type::directory
+                : c.there == There::kFifo ? fs::file_type::fifo
+                                          : fs::file_type::symlink);
+      if (c.there == There::kLinkToAFile) {
+        EXPECT_EQ(ReadBytes(other), "not a package");
+      }
+    }
+  }
 }
 
 class ThrowingObserver : public RecordingObserver {

@@ -21,6 +21,7 @@ class RecordingObserver : public RunObserver {
     log.append(text);
     log.append("\r\n\r\n");
     if (isError) ++errors;
+    if (onLog) onLog(text);
   }
   void OnCurrentAction(std::string_view text) override {
     action = text;
@@ -62,6 +63,7 @@ class RecordingObserver : public RunObserver {
   bool stopRequested = false;  // asked at every breath
   std::function<void(long)> onBreathe;
   std::function<void(std::string_view)> onAction;
+  std::function<void(std::string_view)> onLog;  // after each message
   std::function<void()> onQuestion;  // while the question is open
 };
 
