@@ -28,7 +28,8 @@ inline constexpr char kPathSeparator = '/';
 // Opens the null device on every standard descriptor (input, output, error)
 // the program was started without, so that no file it opens later takes one
 // of their numbers and receives what is printed. Called first in main, before
-// any file is opened; ends the program (status 1) should the null device not open.
+// any file is opened. Where a closed number could go to a file (POSIX systems),
+// ends the program (status 1) should the null device not open.
 void OpenClosedStandardDescriptors();
 
 bool DirectoryExists(const std::filesystem::path& path);

@@ -109,11 +109,14 @@ void OpenClosedStandardDescriptors() {
     // process was started without.
     const intptr_t handle = _get_osfhandle(standard.descriptor);
     if (handle != -1 && handle != -2) continue;
+    // The runtime gives no file a number it keeps this way, so a failure here
+    // costs nothing but the null device: the program goes on.
     const int opened = _open("NUL", standard.flags | _O_BINARY);
-    if (opened < 0) std::_Exit(1);
+    if (opened < 0) continue;
     if (opened != standard.descriptor) {
-      if (_dup2(opened, standard.descriptor) != 0) std::_Exit(1);
+      const bool moved = _dup2(opened, standard.descriptor) == 0;
       _close(opened);
+      if (!moved) continue;
     }
     SetStdHandle(standard.handleId, reinterpret_cast<HANDLE>(_get_osfhandle(standard.descriptor)));
   }

@@ -16,6 +16,7 @@
 #include "output/cp1251.h"
 #include "package/csv_records.h"
 #include "package/region_file_feed.h"
+#include "package/wizard_layout.h"
 
 namespace kladr {
 namespace {
@@ -31,9 +32,12 @@ struct RegionsList {
 
 RegionsList ReadRegionsList(std::string_view text) {
   RegionsList list;
-  bool more = false;  // regions.csv is bounded in size where it is read
+  // regions.csv is bounded in size where it is read, and here in lines: a
+  // package lists at most kMaxPackageRegions regions, and a hostile file of
+  // line ends alone would otherwise make millions of empty records.
+  bool more = false;
   const std::vector<std::vector<std::string>> records =
-      SplitCsvRecords(text, SIZE_MAX, kRegionLineFields + 1, &more);
+      SplitCsvRecords(text, kRegionsHeadLines + kMaxPackageRegions, kRegionLineFields + 1, &more);
   if (!records.empty() && records[0].size() == 1) {
     // Seconds since 1970, negative before; a number beyond any moment stays
     // one (the largest), for the text to call it no date.

@@ -361,6 +361,36 @@ TEST_F(KladrPackCompare, AReportThatCannotBeWrittenExits1WithALine) {
 }
 #endif
 
+// A regions.csv of nothing but line ends (as many as its size bound lets in)
+// is read as the regions it lists, none: every region of the other package
+// vanished, and the comparison ends with its report.
+TEST_F(KladrPackCompare, ARegionsListOfLineEndsListsNoRegion) {
+  std::vector<TarEntry> entries = ReadTarGz(oldPackage);
+  bool found = false;
+  for (TarEntry& e : entries) {
+    if (!e.name.ends_with("/source/regions.csv")) continue;
+    found = true;
+    e.data = e.data.substr(0, e.data.find("\r\n") + 2) + std::string((4u << 20) - 64, '\n');
+    // The size field and the checksum, as a tar writer sets them.
+    char field[16];
+    std::snprintf(field, sizeof field, "%011o", static_cast<unsigned>(e.data.size()));
+    e.header.replace(124, 12, std::string(field, 11) + '\0');
+    e.header.replace(148, 8, 8, ' ');
+    unsigned sum = 0;
+    for (const char c : e.header) sum += static_cast<unsigned char>(c);
+    std::snprintf(field, sizeof field, "%06o", sum);
+    e.header.replace(148, 8, std::string(field, 6) + '\0' + ' ');
+  }
+  ASSERT_TRUE(found);
+  const fs::path hostile = root / "hostile" / kNewPackage;
+  fs::create_directories(hostile.parent_path());
+  WriteBytes(hostile, GzipBytes(JoinTar(entries)));
+  const ProgramResult r = Compare(oldPackage, hostile);
+  EXPECT_EQ(r.status, 3) << r.out << r.err;
+  EXPECT_NE(r.out.find("Исчезнувшие регионы:\n  01 \"Адыгея Респ\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Новых регионов нет."), std::string::npos) << r.out;
+}
+
 TEST_F(KladrPackCompare, HelpDescribesIt) {
   const ProgramResult r = RunKladrPack({"--help"}, root);
   EXPECT_EQ(r.status, 0);
