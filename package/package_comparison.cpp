@@ -58,9 +58,6 @@ RegionsList ReadRegionsList(std::string_view text) {
   return list;
 }
 
-// The records of files kept waiting for their counterparts: two full-size
-// packages with no region in common come to 8 million.
-constexpr uint64_t kMaxHeldRecords = 32u << 20;
 
 using FileKey = std::pair<std::string, int>;  // region, kind
 using HeldFiles = std::map<FileKey, std::unique_ptr<RegionFileKeys>>;
@@ -113,7 +110,7 @@ class Comparer {
   void ReadInStep(std::unique_ptr<RegionFileFeed> (&feeds)[2]) {
     HeldFiles held[2];
     bool over[2] = {false, false};
-    uint64_t heldRecords = 0;
+    uint64_t heldBytes = 0;  // of the files waiting for their counterparts
     while (!over[0] || !over[1]) {
       bool read[2] = {true, true};
       if (held[0].empty() != held[1].empty()) read[held[0].empty() ? 1 : 0] = false;
@@ -132,16 +129,15 @@ class Comparer {
         HeldFiles& other = held[1 - side];
         const auto match = other.find(key);
         if (match == other.end()) {
-          heldRecords += file->table.Records();
-          if (heldRecords > kMaxHeldRecords) {
-            throw KladrError(ErrorKind::kInput,
-                             "пакеты слишком различаются: записей, ждущих пары в другом пакете, больше " +
-                                 std::to_string(kMaxHeldRecords));
+          heldBytes += file->table.HeldBytes();
+          if (heldBytes > kMaxHeldKeyBytes) {
+            throw KeyMemoryBoundExceeded("пакеты слишком различаются: файлы, ждущие пары в другом пакете, больше " +
+                                         std::to_string(kMaxHeldKeyBytes >> 20) + " МиБ ключей");
           }
           held[side].emplace(std::move(key), std::move(file));
           continue;
         }
-        heldRecords -= match->second->table.Records();
+        heldBytes -= match->second->table.HeldBytes();
         if (side == 0) {
           Record(file.get(), match->second.get());
         } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "package/region_file_name.h"
 
@@ -133,6 +134,15 @@ void RecordKeyTable::AddRecord(std::string_view line) {
   if (rows_.size() >= kMaxRegionFileRecords) {
     ++recordsOverLimit_;
     return;
+  }
+  // What the containers will hold after this record, growth included (both
+  // double their room when full, and hold the old room while they move).
+  const uint64_t rowRoom = rows_.size() < rows_.capacity() ? rows_.capacity() : std::max<size_t>(rows_.capacity() * 2, 16);
+  const uint64_t keyRoom =
+      keys_.size() + key.size() <= keys_.capacity() ? keys_.capacity() : std::max(keys_.capacity() * 2, keys_.size() + key.size());
+  if (rowRoom * sizeof(Row) + keyRoom > kMaxRecordKeyTableBytes) {
+    throw KeyMemoryBoundExceeded("файл региона больше, чем сравнение может удержать в памяти (" +
+                                 std::to_string(kMaxRecordKeyTableBytes >> 20) + " МиБ ключей)");
   }
   rows_.push_back({Hash64(line), static_cast<uint32_t>(keys_.size()), static_cast<uint32_t>(key.size())});
   keys_.append(key);

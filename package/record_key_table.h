@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,22 @@ struct RecordDifference {
 inline constexpr uint64_t kMaxRegionFileRecords = 16u << 20;
 inline constexpr size_t kMaxRecordKeyBytes = 64;
 inline constexpr size_t kMaxRecordLineBytes = 64u << 10;
+
+// The bytes one table may take for its keys and rows, counted as the
+// containers will hold them once they grow: about a million house records,
+// several times a real package's largest region file. Four tables are built
+// or handed over at a time (two per package) and the comparison holds files
+// waiting for their pair within kMaxHeldKeyBytes, so that a comparison stays
+// under 256 MB whatever the packages hold.
+inline constexpr uint64_t kMaxRecordKeyTableBytes = 48u << 20;
+inline constexpr uint64_t kMaxHeldKeyBytes = 40u << 20;
+
+// Thrown when a table, or the files held for a comparison, would pass their
+// bound in bytes: the comparison cannot be finished within its memory.
+class KeyMemoryBoundExceeded : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class RecordKeyTable {
  public:

@@ -391,6 +391,36 @@ TEST_F(KladrPackCompare, ARegionsListOfLineEndsListsNoRegion) {
   EXPECT_NE(r.out.find("Новых регионов нет."), std::string::npos) << r.out;
 }
 
+// A region file of more records than the comparison can keep within its
+// memory ends it with a line saying so, exit 1, instead of taking the memory.
+TEST_F(KladrPackCompare, ARegionFileBeyondTheMemoryBoundEndsItUnfinished) {
+  std::vector<TarEntry> entries = ReadTarGz(oldPackage);
+  bool found = false;
+  for (TarEntry& e : entries) {
+    if (!e.name.ends_with("/source/region_01_street.csv")) continue;
+    found = true;
+    e.data.clear();
+    for (int i = 0; i < 2'200'000; ++i) e.data += "1;2;3;4;5;6;7\r\n";
+    char field[16];
+    std::snprintf(field, sizeof field, "%011o", static_cast<unsigned>(e.data.size()));
+    e.header.replace(124, 12, std::string(field, 11) + '\0');
+    e.header.replace(148, 8, 8, ' ');
+    unsigned sum = 0;
+    for (const char c : e.header) sum += static_cast<unsigned char>(c);
+    std::snprintf(field, sizeof field, "%06o", sum);
+    e.header.replace(148, 8, std::string(field, 6) + '\0' + ' ');
+  }
+  ASSERT_TRUE(found);
+  const fs::path hostile = root / "hostile" / kNewPackage;
+  fs::create_directories(hostile.parent_path());
+  WriteBytes(hostile, GzipBytes(JoinTar(entries)));
+  const ProgramResult r = Compare(oldPackage, hostile);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Сравнение не закончено: файл региона больше, чем сравнение может удержать в памяти (48 МиБ "
+                   "ключей)\n");
+}
+
 TEST_F(KladrPackCompare, HelpDescribesIt) {
   const ProgramResult r = RunKladrPack({"--help"}, root);
   EXPECT_EQ(r.status, 0);
