@@ -86,22 +86,31 @@ function WzkladrHeaderIsSound($lines)
 		&& preg_match("/^[0-9]+\.[0-9]+\.[0-9]+\$/D", $requiredVersion);
 }
 
+// A release has at most 200 regions; its region list stays far below 1 MB.
+define("WZKLADR_REGION_LIST_MAX_LINES", 200);
+define("WZKLADR_REGION_LIST_MAX_BYTES", 1048576);
+
 // The number of the first region line (from line 5 on) that is missing or
 // damaged, 0 when every one is sound. A region line has at least 13 fields,
 // four sizes of digits only in fields 10 to 13 and, when $checkCodes, a code
-// of two digits. A stray quote makes the reader take the rest of the file as
-// one field, so that line is short and counts as damaged.
+// of two digits that no earlier line has. A stray quote makes the reader take
+// the rest of the file as one field, so that line is short and counts as
+// damaged. A region line past the 200th is damaged too.
 function WzkladrDamagedRegionLine($lines, $checkCodes)
 {
 	if (count($lines) < 5)
 		return 5;
+	$seenCodes = array();
 	for ($i = 4; $i < count($lines); $i++)
 	{
+		if ($i >= 4 + WZKLADR_REGION_LIST_MAX_LINES)
+			return $i + 1;
 		$fields = $lines[$i];
 		if (!is_array($fields) || count($fields) < 13)
 			return $i + 1;
-		if ($checkCodes && !WzkladrIsRegionCode($fields[0]))
+		if ($checkCodes && (!WzkladrIsRegionCode($fields[0]) || isset($seenCodes[$fields[0]])))
 			return $i + 1;
+		$seenCodes[strval($fields[0])] = true;
 		for ($column = 9; $column <= 12; $column++)
 		{
 			if (!preg_match("/^[0-9]+\$/D", $fields[$column]))
@@ -146,6 +155,19 @@ function WzkladrRequestVariables()
 		."var brokenAnswerMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_ANSWER"))."';\r\n";
 }
 
+// A step length the scripts can take: whole seconds from 1 to 3600.
+function WzkladrIsStepLength($value)
+{
+	return is_string($value) && preg_match("/^[0-9]{1,4}\$/D", $value) === 1
+		&& intval($value) >= 1 && intval($value) <= 3600;
+}
+
+// The step length the processing page sends: the parameter's, kept within 1 to 3600.
+function WzkladrStepLength($value)
+{
+	return min(3600, max(1, intval(is_scalar($value) ? $value : 0)));
+}
+
 class Step1 extends CWizardStep
 {
 	function InitStep()
@@ -185,7 +207,15 @@ class Step1 extends CWizardStep
 		DeleteDirFilesEx($path."/upload");
 		CheckDirPath($_SERVER["DOCUMENT_ROOT"].$path."/upload/");
 
-		$source = @file_get_contents($_SERVER["DOCUMENT_ROOT"].$path."/source/regions.csv");
+		// Read no further than the limit, so that a list of any length is refused
+		// without filling the memory.
+		$source = @file_get_contents($_SERVER["DOCUMENT_ROOT"].$path."/source/regions.csv", false, null, 0, WZKLADR_REGION_LIST_MAX_BYTES + 1);
+		if (is_string($source) && strlen($source) > WZKLADR_REGION_LIST_MAX_BYTES)
+		{
+			// The line that goes past the limit is the damaged one.
+			$this->SetError(GetMessage("WZK_STEP1_ERROR5")." ".(substr_count($source, "\n", 0, WZKLADR_REGION_LIST_MAX_BYTES) + 1).".", "error5");
+			return;
+		}
 		$uploadFile = $_SERVER["DOCUMENT_ROOT"].$path."/upload/regions.csv";
 		$converted = ($source === false || strlen($source) == 0) ? false : $APPLICATION->ConvertCharset($source, "windows-1251", LANG_CHARSET);
 		if (!is_string($converted) || strlen($converted) == 0 || @file_put_contents($uploadFile, $converted) !== strlen($converted))
@@ -617,8 +647,12 @@ class Step5 extends CWizardStep
 		$wizard = $this->GetWizard();
 		if (!$wizard->IsNextButtonClick())
 			return;
-		if (intval($wizard->GetVar("step_length")) <= 0)
+		$value = $wizard->GetVar("step_length");
+		$value = is_scalar($value) ? trim(strval($value)) : "";
+		if (intval($value) <= 0)
 			$this->SetError(GetMessage("WZK_STEP5_STEP_LENGTH_ERROR"), "step_length");
+		elseif (!WzkladrIsStepLength($value))
+			$this->SetError(GetMessage("WZK_STEP5_STEP_LENGTH_RANGE_ERROR"), "step_length");
 	}
 }
 
@@ -689,7 +723,7 @@ class Step4 extends CWizardStep
 			."var ajaxMessages = {'wait': ' '};\r\n"
 			."var LANG = '".CUtil::JSEscape(LANGUAGE_ID)."';\r\n"
 			."var path = '".CUtil::JSEscape($path)."';\r\n"
-			."var step_length = '".intval($wizard->GetVar("step_length"))."';\r\n"
+			."var step_length = '".WzkladrStepLength($wizard->GetVar("step_length"))."';\r\n"
 			.WzkladrRequestVariables()
 			."if (window.addEventListener)\r\n"
 			."\twindow.addEventListener('load', function() { Import(); DisableButton(); }, false);\r\n"

@@ -77,6 +77,10 @@ TestCase("DamagedRegionListsStopAtStep1AndDeleteNothing", function () {
             $l[5] = preg_replace('/^01;/', "1;", $l[5]);
             return $l;
         }, "error5", 6),
+        "a code that an earlier line has" => array(function ($l) {
+            $l[6] = preg_replace('/^[0-9]{2};/', substr($l[4], 0, 3), $l[6]);
+            return $l;
+        }, "error5", 7),
         "an update time with SQL-like text" => array(function ($l) {
             $l[0] = "1300000000' OR '1'='1";
             return $l;
@@ -101,6 +105,61 @@ TestCase("DamagedRegionListsStopAtStep1AndDeleteNothing", function () {
         }
         Check(!file_exists($site->wizardFolder . "/upload/regions.csv"), "no working copy is left for step 2");
         CheckStep2OffersNothing($site, $label);
+        CheckEqual(array(), $site->ModuleCalls(), "the module is not called");
+    });
+});
+
+TestCase("AHugeRegionListIsRefusedAtTheLineThatPassesOneMegabyte", function () {
+    // 150,000 region lines (about 10 MB) under a memory limit of 128 MB, and a list
+    // that ends just at the limit or one byte past it.
+    $kinds = SiteKinds();
+    $repeat = function ($count, $extraBytes) {
+        return function ($l) use ($count, $extraBytes) {
+            $lines = array_slice($l, 0, 4);
+            for ($i = 0; count($lines) < 4 + $count; $i++) {
+                $lines[] = $l[4 + $i % (count($l) - 4)];
+            }
+            $lines[count($lines) - 1] .= str_repeat("9", $extraBytes);
+            return $lines;
+        };
+    };
+    $cases = array(
+        "150,000 region lines" => ChangedRegionList($repeat(150000, 0)),
+    );
+    // A list of exactly 1 MB (cut down from a longer one) is read whole; one byte more is refused.
+    $long = ChangedRegionList($repeat(30000, 0));
+    $atLimit = substr($long, 0, 1048576);
+    $atLimit = substr($atLimit, 0, strrpos($atLimit, "\n") + 1);
+    $padding = 1048576 - strlen($atLimit);
+    $cases["exactly 1 MB"] = substr($atLimit, 0, -1) . str_repeat(" ", $padding) . "\n";
+    $cases["1 MB and one byte"] = substr($atLimit, 0, -1) . str_repeat(" ", $padding + 1) . "\n";
+    ForEachCase($cases, function ($bytes, $label) use ($kinds) {
+        $site = SiteWithTwoLoadedRegions($kinds["UTF-8, en"]);
+        $site->ini = array("memory_limit" => "128M");
+        file_put_contents($site->wizardFolder . "/source/regions.csv", $bytes);
+        // The line that holds the byte after the first 1 MB, or, within the limit,
+        // the first line with a code that an earlier line has.
+        $line = 5;
+        $seen = array();
+        $offset = 0;
+        foreach (explode("\n", $bytes) as $number => $text) {
+            if (strlen($bytes) > 1048576 && $offset + strlen($text) + 1 > 1048576) {
+                $line = $number + 1;
+                break;
+            }
+            if (strlen($bytes) <= 1048576 && $number >= 4 && isset($seen[substr($text, 0, 2)])) {
+                $line = $number + 1;
+                break;
+            }
+            $seen[substr($text, 0, 2)] = true;
+            $offset += strlen($text) + 1;
+        }
+        $site->StartWizard();
+        $page = $site->Press("next");
+        CheckEqual(array("error5"), $site->ErrorCodes($page), "error code");
+        $text = $site->Messages("en", "wizard.php")["WZK_STEP1_ERROR5"];
+        CheckEqual($text . " $line.", $page["errors"][0][0], "the error names the line");
+        Check(!file_exists($site->wizardFolder . "/upload/regions.csv"), "no working copy is left for step 2");
         CheckEqual(array(), $site->ModuleCalls(), "the module is not called");
     });
 });
@@ -130,6 +189,14 @@ TestCase("AWorkingCopyGoneBeforeStep2IsShownAgainDeletesNothing", function () {
             $file = $site->wizardFolder . "/upload/regions.csv";
             $lines = explode("\n", file_get_contents($file));
             file_put_contents($file, implode("\n", array_slice($lines, 0, 4)) . "\n");
+        },
+        "grown past 200 region lines" => function ($site) {
+            $file = $site->wizardFolder . "/upload/regions.csv";
+            $lines = explode("\n", rtrim(file_get_contents($file), "\n"));
+            while (count($lines) < 4 + 201) {
+                $lines[] = preg_replace('/^[0-9]{2};/', "5x;", $lines[4]);
+            }
+            file_put_contents($file, implode("\n", $lines) . "\n");
         },
         "step 1 refused in another tab" => function ($site) {
             $release = StandardRelease();

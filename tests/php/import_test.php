@@ -270,6 +270,51 @@ TestCase("ImportRaisesOnlyATimeLimitShorterThanAPortion", function () {
     });
 });
 
+TestCase("ImportTakesAStepLengthOfAnyTextWithoutAPhpMessage", function () {
+    // STEP_LENGTH as the request carries it => the time limit of the portion
+    // under a limit of 30 s (every PHP message fails the request).
+    $cases = array(
+        "twenty digits" => array("99999999999999999999", "4500"),
+        "an hour and a second" => array("3601", "4500"),
+        "negative" => array("-7", "30"),
+        "a list" => array(array("5"), "30"),
+        "text" => array("abc", "30"),
+    );
+    $kinds = SiteKinds();
+    ForEachCase($cases, function ($case) use ($kinds) {
+        list($stepLength, $expected) = $case;
+        $release = StandardRelease();
+        $site = NewSite($kinds["UTF-8, en"], $release);
+        OpenStep2($site);
+        ChooseActions($site, array("upd_reg_05" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+        RunChain($site, $site->Press("next"));
+        $site->ForgetModuleCalls();
+        $site->Script("import", array("STEP" => 1, "lang" => "en", "STEP_LENGTH" => $stepLength));
+        $response = $site->Script("import", array("STEP" => 2, "lang" => "en", "STEP_LENGTH" => $stepLength), array("max_execution_time" => "30"));
+        CheckEqual(array($expected), array_unique($site->Records("time_limits")), "time limit of the portion");
+        CheckEqual(array("Import"), array_column(ScriptCalls($response), "name"), "the chain goes on");
+        CheckEqual(array("StartUpdate", "05"), $site->ModuleCalls()[0], "the region is begun");
+    });
+});
+
+TestCase("ARepeatedStartOfTheListsAloneGoesOnWithTheLists", function () {
+    // Only the two lists chosen: stage 1 sent again (a reload, a replayed request)
+    // answers without a PHP message and leads to the lists.
+    $kinds = SiteKinds();
+    foreach (array(array(array(), 3), array(array("upd_socrbase" => null), 4)) as $case) {
+        list($changes, $next) = $case;
+        $site = NewSite($kinds["windows-1251, ru"]);
+        OpenStep2($site);
+        ChooseActions($site, $changes);
+        $site->ForgetModuleCalls();
+        $response = $site->Script("import", array("STEP" => 1, "lang" => "ru", "STEP_LENGTH" => 20));
+        $calls = ScriptCalls($response);
+        CheckEqual(array("jsPB.Update", "Import", "jsPB.Remove"), array_column($calls, "name"), "stage 1 leads on");
+        CheckEqual($next, $calls[1]["args"][0], "to the first chosen list");
+        CheckEqual(array(), $site->ModuleCalls(), "the module is not called");
+    }
+});
+
 TestCase("ImportShortensAPortionWhereTheTimeLimitCannotBeRaised", function () {
     // A host that has disabled set_time_limit: PHP's limit, step length => records
     // of a file of three lines, at 1.1 s each, that the first portion takes.

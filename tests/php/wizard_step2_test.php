@@ -248,8 +248,12 @@ TestCase("Step5SkipsPreparationWhenThereIsNothingToPrepare", function () {
     });
 });
 
-TestCase("Step5AsksForAPositiveStepLength", function () {
-    $cases = array("0" => "step_length", "-5" => "step_length", "abc" => "step_length", "" => "step_length", "1" => null, "20" => null);
+TestCase("Step5AsksForAStepLengthFrom1To3600", function () {
+    // value => message key of the refusal, null when taken
+    $cases = array("0" => "WZK_STEP5_STEP_LENGTH_ERROR", "-5" => "WZK_STEP5_STEP_LENGTH_ERROR", "abc" => "WZK_STEP5_STEP_LENGTH_ERROR",
+        "" => "WZK_STEP5_STEP_LENGTH_ERROR", "3601" => "WZK_STEP5_STEP_LENGTH_RANGE_ERROR",
+        "99999999999999999999" => "WZK_STEP5_STEP_LENGTH_RANGE_ERROR", "2.5" => "WZK_STEP5_STEP_LENGTH_RANGE_ERROR",
+        "20 s" => "WZK_STEP5_STEP_LENGTH_RANGE_ERROR", "1" => null, "20" => null, "3600" => null);
     $kinds = SiteKinds();
     $site = NewSite($kinds["UTF-8, en"]);
     OpenStep2($site);
@@ -268,8 +272,8 @@ TestCase("Step5AsksForAPositiveStepLength", function () {
             $site->Press("prev");
         } else {
             CheckEqual("step2_params", $page["current"], "a bad step length keeps the parameters");
-            CheckEqual(array($error), $site->ErrorCodes($page), "error code");
-            CheckEqual($m["WZK_STEP5_STEP_LENGTH_ERROR"], $page["errors"][0][0], "error text");
+            CheckEqual(array("step_length"), $site->ErrorCodes($page), "error code");
+            CheckEqual($m[$error], $page["errors"][0][0], "error text");
         }
     });
 });

@@ -27,10 +27,13 @@ if ($APPLICATION->GetGroupRight("zelvo.kladr") < "W")
 	die();
 }
 
-$stepLength = isset($_REQUEST["STEP_LENGTH"]) ? intval($_REQUEST["STEP_LENGTH"]) : 0;
+// Whole seconds, at most an hour (the parameters page takes no more), so that
+// the time limit raised for a portion stays a whole number too.
+$stepLength = (isset($_REQUEST["STEP_LENGTH"]) && is_scalar($_REQUEST["STEP_LENGTH"])) ? intval($_REQUEST["STEP_LENGTH"]) : 0;
 if ($stepLength <= 0)
 	$stepLength = 10;
-$step = isset($_REQUEST["STEP"]) ? intval($_REQUEST["STEP"]) : 0;
+$stepLength = min(3600, $stepLength);
+$step = (isset($_REQUEST["STEP"]) && is_scalar($_REQUEST["STEP"])) ? intval($_REQUEST["STEP"]) : 0;
 
 // Only the wizard's own page makes the import act: a posted request with the
 // CMS's session token, while the choice of step 2 stands (Cancel, the final page
@@ -191,6 +194,17 @@ function WzkladrProgress($action, $fileIndex, $partPercent)
 		."'POS': '".CUtil::JSEscape($_SESSION["wzkladr_import_progress"])."', "
 		."'MESSAGE': '".CUtil::JSEscape($message)."', "
 		."'MESSAGE2': '".CUtil::JSEscape($message2)."'}";
+}
+
+// The stages after the region actions: the two lists, when chosen, then the end.
+function WzkladrAfterActions($updateSocrbase, $updateDeleted)
+{
+	$html = WzkladrScript("jsPB.Update(100);").GetMessage("WZK_IMPORT_DONE");
+	if ($updateSocrbase)
+		return $html."<br />".GetMessage("WZK_IMPORT_INSTALLING_SOCRBASE").WzkladrScript("Import(3); jsPB.Remove(true);");
+	if ($updateDeleted)
+		return $html."<br />".GetMessage("WZK_IMPORT_INSTALLING_DELETED").WzkladrScript("Import(4); jsPB.Remove(true);");
+	return $html.WzkladrScript("Import(5); jsPB.Remove(true);");
 }
 
 function WzkladrStartActions($actions)
@@ -368,7 +382,11 @@ switch ($step)
 			$_SESSION["wzkladr_actions"] = $actions;
 			@unlink($regionListFile);
 		}
-		echo GetMessage("WZK_IMPORT_DONE")."<br />".GetMessage("WZK_IMPORT_DO_REGIONS_ACTIONS").WzkladrStartActions($actions);
+		// A repeated request of a run without region actions goes on with the lists.
+		if (count($actions) == 0)
+			echo WzkladrAfterActions($updateSocrbase, $updateDeleted);
+		else
+			echo GetMessage("WZK_IMPORT_DONE")."<br />".GetMessage("WZK_IMPORT_DO_REGIONS_ACTIONS").WzkladrStartActions($actions);
 		break;
 
 	case 2:
@@ -409,15 +427,7 @@ switch ($step)
 		}
 
 		if ($actionIndex >= count($actions))
-		{
-			echo WzkladrScript("jsPB.Update(100);").GetMessage("WZK_IMPORT_DONE");
-			if ($updateSocrbase)
-				echo "<br />".GetMessage("WZK_IMPORT_INSTALLING_SOCRBASE").WzkladrScript("Import(3); jsPB.Remove(true);");
-			elseif ($updateDeleted)
-				echo "<br />".GetMessage("WZK_IMPORT_INSTALLING_DELETED").WzkladrScript("Import(4); jsPB.Remove(true);");
-			else
-				echo WzkladrScript("Import(5); jsPB.Remove(true);");
-		}
+			echo WzkladrAfterActions($updateSocrbase, $updateDeleted);
 		else
 		{
 			echo WzkladrScript("Import(2, ".WzkladrProgress($actions[$actionIndex], $fileIndex, $partPercent).");");

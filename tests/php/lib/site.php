@@ -20,6 +20,8 @@ class StandinSite
     public $kept = null;
     // When set, a request may end with a PHP error (a test of how the scripts answer then).
     public $allowPhpErrors = false;
+    // Settings of PHP for every request of the site (name => value).
+    public $ini = array();
     private $lastPage = null;
     private $sessionToken = null;
 
@@ -151,7 +153,7 @@ class StandinSite
         $ini = array_replace(array("display_errors" => "stderr", "error_reporting" => E_ALL, "log_errors" => "0", "html_errors" => "0",
             "max_execution_time" => "0",
             // The CMS needs short open tags, and its pages (the wizard's too) open with "<?".
-            "short_open_tag" => "1"), $ini);
+            "short_open_tag" => "1"), $this->ini, $ini);
         $command = array(PHP_BINARY);
         foreach ($ini as $name => $value) {
             $command[] = "-d";

@@ -40,6 +40,7 @@ $MESS ['WZK_STEP5_TITLE'] = "Parameters";
 $MESS ['WZK_STEP5_STEP_LENGTH_TITLE'] = "Step duration (sec)";
 $MESS ['WZK_STEP5_STEP_LENGTH_HINT'] = "Specify here the desired duration of one processing step. Change this parameter if only you are completely sure that the page will execute within the specified period.";
 $MESS ['WZK_STEP5_STEP_LENGTH_ERROR'] = "The step duration must not be null.";
+$MESS ['WZK_STEP5_STEP_LENGTH_RANGE_ERROR'] = "Step duration (sec): a whole number of seconds from 1 to 3600.";
 
 $MESS ['WZK_STEP3_TITLE'] = "Preparing source files.";
 $MESS ['WZK_STEP3_LOADING'] = "Preparing";
