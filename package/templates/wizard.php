@@ -443,6 +443,8 @@ class Step2 extends CWizardStep
 		);
 		foreach ($progressKeys as $key)
 			unset($_SESSION[$key]);
+		// A new choice is processed from its start.
+		@unlink($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/progress.dat");
 
 		if (empty($actions) && !$_SESSION["wzkladr_update_socrbase"] && !$_SESSION["wzkladr_update_deleted"])
 			$this->SetError(GetMessage("WZK_STEP2_ERROR_NO_ACTIONS"), "no_actions");

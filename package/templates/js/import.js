@@ -143,6 +143,18 @@ function ImportError(stage, html)
 	WzkladrShowError("Import", stage, html, null);
 }
 
+// The server script was busy with another request of the wizard: the same
+// request goes again a second later, from the position the server keeps.
+function RunLater(stage)
+{
+	window.setTimeout(function() { Run(stage, stage == 1 ? wzkladrLastData : undefined); }, 1000);
+}
+
+function ImportLater(stage)
+{
+	window.setTimeout(function() { Import(stage, stage == 2 ? wzkladrLastImportData : undefined); }, 1000);
+}
+
 function RunAgain()
 {
 	document.getElementById("output").style.display = "";

@@ -10,6 +10,9 @@ require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/zelvo.kladr/general/klad
 // Every portion of an update is recorded in scripts/log.txt.
 define("WZKLADR_WRITE_TO_LOG", 1);
 
+// The import's position (see WzkladrSaveProgress): its file in "upload".
+define("WZKLADR_PROGRESS_FILE", "progress.dat");
+
 $lang = isset($_REQUEST["lang"]) ? $_REQUEST["lang"] : "";
 if (!is_string($lang) || !preg_match("/^[A-Za-z0-9_]{2}\$/D", $lang))
 	$lang = "en";
@@ -49,14 +52,165 @@ if (!isset($_SERVER["REQUEST_METHOD"]) || $_SERVER["REQUEST_METHOD"] !== "POST" 
 WzkladrCatchFatalErrors($step);
 $stepLength = WzkladrPortionLength($stepLength);
 
-foreach (array("wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress", "wzkladr_import_started_action") as $key)
-	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;
-
 $uploadFolder = $_SERVER["DOCUMENT_ROOT"].$path."/upload/";
+
+// One request of the wizard at a time works in "upload": another one waits a
+// little, then the page sends it again by itself.
+$uploadLock = WzkladrLockUpload($uploadFolder);
+if ($uploadLock === null)
+{
+	echo WzkladrImportError($step, GetMessage("WZK_IMPORT_FILE_ERROR")." upload");
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+if ($uploadLock === false)
+{
+	echo WzkladrScript("ImportLater(".$step.");");
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+
+// The position of the import is the one of the progress file; the session only mirrors it.
+if (!WzkladrLoadProgress($uploadFolder))
+{
+	echo WzkladrImportError($step, GetMessage("WZK_IMPORT_FILE_ERROR")." ".WZKLADR_PROGRESS_FILE);
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
 $fileList = (isset($_SESSION["wzkladr_file_list"]) && is_array($_SESSION["wzkladr_file_list"])) ? $_SESSION["wzkladr_file_list"] : array();
 $actions = (isset($_SESSION["wzkladr_actions"]) && is_array($_SESSION["wzkladr_actions"])) ? array_values($_SESSION["wzkladr_actions"]) : array();
 $updateSocrbase = !empty($_SESSION["wzkladr_update_socrbase"]);
 $updateDeleted = !empty($_SESSION["wzkladr_update_deleted"]);
+
+// Takes the exclusive lock of the folder "upload" for the rest of the request
+// (the system lets it go when the process ends, also when it is killed). Returns
+// the locked handle, false when another request holds the lock for more than
+// about three seconds, null when the folder cannot be opened. Where a folder
+// cannot be opened as a file, a lock file in it stands in for it.
+function WzkladrLockUpload($uploadFolder)
+{
+	$handle = is_dir($uploadFolder) ? @fopen($uploadFolder, "r") : false;
+	if ($handle === false && is_dir($uploadFolder))
+		$handle = @fopen($uploadFolder."wizard.lock", "c");
+	if ($handle === false)
+		return null;
+	for ($attempt = 0; $attempt < 30; $attempt++)
+	{
+		if (flock($handle, LOCK_EX | LOCK_NB))
+			return $handle;
+		usleep(100000);
+	}
+	fclose($handle);
+	return false;
+}
+
+// The import's position lives in "upload/progress.dat", written after every
+// record the module has taken, so that a request killed at any moment leaves
+// the last complete value. Each position is a line of its own, appended in one
+// write: the action, file index, byte position, units done, the action begun,
+// and a check sum; the last sound line counts, so a line cut short by a crash
+// leaves the one before it. Every request begins the file anew with its
+// starting position (written aside, then put in its place), so it stays small.
+function WzkladrProgressKeys()
+{
+	return array("wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_pos",
+		"wzkladr_import_progress", "wzkladr_import_started_action");
+}
+
+// The line's values before and after the byte position, which alone changes
+// from record to record.
+function WzkladrProgressAround()
+{
+	return array(
+		intval($_SESSION["wzkladr_import_action_index"])." ".intval($_SESSION["wzkladr_import_file_index"])." ",
+		" ".intval($_SESSION["wzkladr_import_progress"])." ".intval($_SESSION["wzkladr_import_started_action"]),
+	);
+}
+
+// The values of a line, or false when it is not sound.
+function WzkladrParseProgressLine($line)
+{
+	if (!preg_match("/^([0-9]+( [0-9]+){4}) ([0-9a-f]{8})\$/D", $line, $match) || $match[3] !== sprintf("%08x", crc32($match[1])))
+		return false;
+	return array_map("intval", explode(" ", $match[1]));
+}
+
+// Reads the position into the session's keys; no file is the start of a run.
+// False when the file is there but has no sound line at its end.
+function WzkladrLoadProgress($uploadFolder)
+{
+	$fileName = $uploadFolder.WZKLADR_PROGRESS_FILE;
+	$values = array(0, 0, 0, 0, 0);
+	if (is_file($fileName))
+	{
+		$handle = @fopen($fileName, "rb");
+		$size = @filesize($fileName);
+		if ($handle === false || $size === false)
+			return false;
+		fseek($handle, max(0, $size - 4096));
+		$tail = stream_get_contents($handle);
+		fclose($handle);
+		$lines = explode("\n", is_string($tail) ? $tail : "");
+		// The part after the last line end is a line cut short.
+		array_pop($lines);
+		$found = false;
+		for ($i = count($lines) - 1; $i >= 0 && $found === false; $i--)
+			$found = WzkladrParseProgressLine($lines[$i]);
+		if ($found === false)
+			return false;
+		$values = $found;
+	}
+	foreach (WzkladrProgressKeys() as $i => $key)
+		$_SESSION[$key] = $values[$i];
+	return true;
+}
+
+// Appends the position of the session's keys to the file, in one write.
+function WzkladrSaveProgress($uploadFolder)
+{
+	$around = WzkladrProgressAround();
+	WzkladrAppendProgress($uploadFolder, $around[0].intval($_SESSION["wzkladr_import_pos"]).$around[1]);
+}
+
+// Appends a position line of $body, the values of the line, and its check sum.
+function WzkladrAppendProgress($uploadFolder, $body)
+{
+	static $handle = null;
+	$line = $body." ".sprintf("%08x", crc32($body))."\n";
+	if ($handle === null)
+	{
+		$fileName = $uploadFolder.WZKLADR_PROGRESS_FILE;
+		if (@file_put_contents($fileName.".new", $line) !== strlen($line) || !@rename($fileName.".new", $fileName))
+			throw new RuntimeException(WZKLADR_PROGRESS_FILE);
+		$handle = @fopen($fileName, "ab");
+		if ($handle === false)
+			throw new RuntimeException(WZKLADR_PROGRESS_FILE);
+		return;
+	}
+	if (fwrite($handle, $line) !== strlen($line))
+		throw new RuntimeException(WZKLADR_PROGRESS_FILE);
+}
+
+// The region's line of the region list and the list's update time (0 unless
+// digits), false when the list or the line is gone.
+function WzkladrRegionListEntry($uploadFolder, $code)
+{
+	if (!is_file($uploadFolder."regions.csv"))
+		return false;
+	$csv = WzkladrOpenCsv($uploadFolder."regions.csv");
+	$updateTime = 0;
+	for ($lineNumber = 1; $fields = $csv->Fetch(); $lineNumber++)
+	{
+		if ($lineNumber == 1 && isset($fields[0]) && preg_match("/^[0-9]+\$/D", $fields[0]))
+			$updateTime = intval($fields[0]);
+		elseif ($lineNumber > 4 && isset($fields[0]) && strval($fields[0]) === strval($code))
+			return array($fields, $updateTime);
+	}
+	return false;
+}
 
 function WzkladrScript($code)
 {
@@ -219,17 +373,38 @@ function WzkladrIsRegionCode($code)
 	return preg_match("/^[0-9]{2}\$/D", strval($code)) === 1;
 }
 
-// One portion of an update action: the records of the current file from the
-// saved position on, until the file ends or the portion's time is up. The saved
-// position moves on with every record the module has taken, so when the module
-// fails part-way the next request goes on with the first record it has not
-// taken. The progress lives in the session from the moment it is made. Returns
-// the share of the file done when the portion ends inside the file, false when
-// the file (or the region) is done, or the name of a prepared file that is missing.
+// One request's work on an update action: the region's begin (StartUpdate), a
+// portion of the records of its current file from the saved position on, until
+// the file ends or the portion's time is up, or the region's finish
+// (FinishUpdate); each in a request of its own, so that neither waits at the end
+// of a portion whose time is up. The saved position moves on with every record
+// the module has taken, so when the module fails part-way, or the request is
+// killed, the next request goes on with the first record it has not taken.
+// Returns the share of the file done when the portion ends inside the file,
+// false when the step is done, or the name of a file that is missing.
 function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 {
 	$code = strval($action["code"]);
+	$actionIndex = $_SESSION["wzkladr_import_action_index"];
 	$fileIndex = $_SESSION["wzkladr_import_file_index"];
+	$sizes = WzkladrFileSizes($code);
+	if ($_SESSION["wzkladr_import_started_action"] != $actionIndex + 1)
+	{
+		// A region is begun once, and only with all its prepared files at hand.
+		for ($i = 0; $i <= 3; $i++)
+		{
+			$name = WzkladrRegionFileName($code, $i);
+			if ($name === false || (($i < 2 || $sizes[$i] > 0) && !is_file($uploadFolder.$name)))
+				return strval($name);
+		}
+		SKladrUpdate::StartUpdate($code);
+		$_SESSION["wzkladr_import_started_action"] = $actionIndex + 1;
+		$_SESSION["wzkladr_import_file_index"] = 0;
+		$_SESSION["wzkladr_import_pos"] = 0;
+		WzkladrSaveProgress($uploadFolder);
+		return false;
+	}
+
 	if ($fileIndex <= 3)
 	{
 		$name = WzkladrRegionFileName($code, $fileIndex);
@@ -237,26 +412,11 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 			return strval($name);
 
 		$resumedPosition = $_SESSION["wzkladr_import_pos"];
-		// A region is begun once, also when the module failed on its first record.
-		$actionIndex = $_SESSION["wzkladr_import_action_index"];
-		if ($resumedPosition <= 0 && $fileIndex == 0 && $_SESSION["wzkladr_import_started_action"] != $actionIndex + 1)
-		{
-			// A region is begun only with all its prepared files at hand.
-			$sizes = WzkladrFileSizes($code);
-			for ($i = 1; $i <= 3; $i++)
-			{
-				$other = WzkladrRegionFileName($code, $i);
-				if (($i < 2 || $sizes[$i] > 0) && !is_file($uploadFolder.$other))
-					return $other;
-			}
-			SKladrUpdate::StartUpdate($code);
-			$_SESSION["wzkladr_import_started_action"] = $actionIndex + 1;
-		}
-
 		$csv = WzkladrOpenCsv($uploadFolder.$name);
 		if ($resumedPosition > 0)
 			$csv->SetPos($resumedPosition);
 		$fileDone = false;
+		$around = WzkladrProgressAround();
 		while (true)
 		{
 			$fields = $csv->Fetch();
@@ -266,7 +426,9 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 				break;
 			}
 			SKladrUpdate::AddEntry($code, $fileIndex, $fields);
-			$_SESSION["wzkladr_import_pos"] = $csv->GetPos();
+			$position = $csv->GetPos();
+			$_SESSION["wzkladr_import_pos"] = $position;
+			WzkladrAppendProgress($uploadFolder, $around[0].$position.$around[1]);
 			if (microtime(true) >= $endTime)
 				break;
 		}
@@ -277,8 +439,6 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 			return ($fileLength > 0) ? round($_SESSION["wzkladr_import_pos"] / $fileLength * 100) : 100;
 		}
 
-		@unlink($uploadFolder.$name);
-		$sizes = WzkladrFileSizes($code);
 		$fileIndex++;
 		if ($fileIndex == 2 && $sizes[2] <= 0)
 			$fileIndex++;
@@ -287,24 +447,30 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 		$_SESSION["wzkladr_import_pos"] = 0;
 		$_SESSION["wzkladr_import_file_index"] = $fileIndex;
 		$_SESSION["wzkladr_import_progress"]++;
+		WzkladrSaveProgress($uploadFolder);
+		// Removed only once the position has left it.
+		@unlink($uploadFolder.$name);
+		return false;
 	}
 
-	// Every file taken: the region is finished now if the portion has time left,
-	// else by the next request (as it is again when FinishUpdate fails).
-	if ($fileIndex > 3 && microtime(true) < $endTime)
-	{
-		SKladrUpdate::FinishUpdate($code, isset($action["data"]) ? $action["data"] : array(), WzkladrUpdateTime());
-		$_SESSION["wzkladr_import_file_index"] = 0;
-		$_SESSION["wzkladr_import_action_index"]++;
-	}
+	// Every file taken: the region is finished with its line of the region list.
+	$entry = WzkladrRegionListEntry($uploadFolder, $code);
+	if ($entry === false)
+		return "regions.csv";
+	SKladrUpdate::FinishUpdate($code, $entry[0], $entry[1]);
+	$_SESSION["wzkladr_import_file_index"] = 0;
+	$_SESSION["wzkladr_import_pos"] = 0;
+	$_SESSION["wzkladr_import_action_index"]++;
+	WzkladrSaveProgress($uploadFolder);
 	return false;
 }
 
-function WzkladrDeletePortion($action)
+function WzkladrDeletePortion($action, $uploadFolder)
 {
 	SKladrUpdate::DeleteRegion(strval($action["code"]));
 	$_SESSION["wzkladr_import_action_index"]++;
 	$_SESSION["wzkladr_import_progress"]++;
+	WzkladrSaveProgress($uploadFolder);
 }
 
 // How long a portion works on records: the step length asked for, at least 1
@@ -362,26 +528,9 @@ switch ($step)
 		break;
 
 	case 1:
-		$regionListFile = $uploadFolder."regions.csv";
-		if (is_file($regionListFile))
-		{
-			$csv = WzkladrOpenCsv($regionListFile);
-			$regionLines = array();
-			for ($lineNumber = 1; $fields = $csv->Fetch(); $lineNumber++)
-			{
-				if ($lineNumber == 1)
-					WzkladrSetUpdateTime($fields);
-				elseif ($lineNumber > 4 && isset($fields[0]))
-					$regionLines[strval($fields[0])] = $fields;
-			}
-			foreach ($actions as $i => $action)
-			{
-				if ($action["action"] == "update" && isset($regionLines[strval($action["code"])]))
-					$actions[$i]["data"] = $regionLines[strval($action["code"])];
-			}
-			$_SESSION["wzkladr_actions"] = $actions;
-			@unlink($regionListFile);
-		}
+		// The region list stays in "upload" until the end: each region's finish
+		// reads its line there, also after a request was killed.
+		WzkladrReadUpdateTime($uploadFolder);
 		// A repeated request of a run without region actions goes on with the lists.
 		if (count($actions) == 0)
 			echo WzkladrAfterActions($updateSocrbase, $updateDeleted);
@@ -409,7 +558,7 @@ switch ($step)
 				if ($action["action"] == "update")
 					$partPercent = WzkladrUpdatePortion($action, $uploadFolder, $endTime);
 				else
-					WzkladrDeletePortion($action);
+					WzkladrDeletePortion($action, $uploadFolder);
 			}
 			catch (Throwable $exception)
 			{
@@ -467,6 +616,7 @@ switch ($step)
 		break;
 
 	case 5:
+		@unlink($uploadFolder."regions.csv");
 		echo "<br /><br />".GetMessage("WZK_IMPORT_ALL_DONE").WzkladrScript("EnableButton();");
 		break;
 }

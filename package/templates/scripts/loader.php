@@ -39,12 +39,52 @@ if (!isset($_SERVER["REQUEST_METHOD"]) || $_SERVER["REQUEST_METHOD"] !== "POST" 
 }
 WzkladrCatchFatalErrors($step);
 
+// One request of the wizard at a time works in "upload": another one waits a
+// little, then the page sends it again by itself.
+$uploadLock = WzkladrLockUpload(dirname(__FILE__)."/../upload/");
+if ($uploadLock === null)
+{
+	echo WzkladrRunError($step, "upload");
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+if ($uploadLock === false)
+{
+	echo WzkladrScript("RunLater(".$step.");");
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+
 foreach (array("wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size") as $key)
 	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;
 
 $fileList = (isset($_SESSION["wzkladr_file_list"]) && is_array($_SESSION["wzkladr_file_list"])) ? array_values($_SESSION["wzkladr_file_list"]) : array();
 $updateSocrbase = !empty($_SESSION["wzkladr_update_socrbase"]);
 $updateDeleted = !empty($_SESSION["wzkladr_update_deleted"]);
+
+// Takes the exclusive lock of the folder "upload" for the rest of the request
+// (the system lets it go when the process ends, also when it is killed). Returns
+// the locked handle, false when another request holds the lock for more than
+// about three seconds, null when the folder cannot be opened. Where a folder
+// cannot be opened as a file, a lock file in it stands in for it.
+function WzkladrLockUpload($uploadFolder)
+{
+	$handle = is_dir($uploadFolder) ? @fopen($uploadFolder, "r") : false;
+	if ($handle === false && is_dir($uploadFolder))
+		$handle = @fopen($uploadFolder."wizard.lock", "c");
+	if ($handle === false)
+		return null;
+	for ($attempt = 0; $attempt < 30; $attempt++)
+	{
+		if (flock($handle, LOCK_EX | LOCK_NB))
+			return $handle;
+		usleep(100000);
+	}
+	fclose($handle);
+	return false;
+}
 
 function WzkladrScript($code)
 {

@@ -282,6 +282,9 @@ function RunChain($site, $page, $stage = 0, $progress = null, $maxRequests = 300
         foreach ($step->calls as $call) {
             if ($call["name"] == $starter && $next === null) {
                 $next = $call["args"];
+            } elseif ($call["name"] == $starter . "Later" && $next === null) {
+                // Busy: the page sends the same request again, with the same progress.
+                $next = array($call["args"][0], $progress);
             } elseif ($call["name"] == "RunError" || $call["name"] == "ImportError") {
                 $chain->end = "error";
                 $chain->errorStage = $call["args"][0];

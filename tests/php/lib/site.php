@@ -150,6 +150,13 @@ class StandinSite
     // $ini: settings of PHP for this request (name => value).
     public function Request($sitePath, $get = array(), $post = null, $ini = array())
     {
+        return $this->Finish($this->Start($sitePath, $get, $post, $ini));
+    }
+
+    // A request started and left running: its PHP process, which Finish waits
+    // for and Kill kills.
+    public function Start($sitePath, $get = array(), $post = null, $ini = array())
+    {
         $ini = array_replace(array("display_errors" => "stderr", "error_reporting" => E_ALL, "log_errors" => "0", "html_errors" => "0",
             "max_execution_time" => "0",
             // The CMS needs short open tags, and its pages (the wizard's too) open with "<?".
@@ -164,11 +171,64 @@ class StandinSite
             $command[] = http_build_query($post);
         }
         $process = proc_open($command, array(1 => array("pipe", "w"), 2 => array("pipe", "w")), $pipes);
+        return array("process" => $process, "pipes" => $pipes, "path" => $sitePath, "get" => $get);
+    }
+
+    // Ends a request as a server does that kills it (SIGKILL): nothing of it runs on.
+    public function Kill($request)
+    {
+        proc_terminate($request["process"], 9);
+        fclose($request["pipes"][1]);
+        fclose($request["pipes"][2]);
+        proc_close($request["process"]);
+    }
+
+    // Waits until the request has stopped inside the module (site setting
+    // "add_entry_pause"); fails when it ends instead.
+    public function WaitForPause($request)
+    {
+        $flag = $this->StateFolder() . "/paused.flag";
+        while (!is_file($flag)) {
+            if (!$this->Running($request)) {
+                Fail("the request ended without stopping inside the module: " . $this->Finish($request));
+            }
+            usleep(1000);
+        }
+    }
+
+    // Whether the request's process still runs (its exit status is kept for Finish).
+    public function Running(&$request)
+    {
+        $status = proc_get_status($request["process"]);
+        if (!$status["running"] && !isset($request["status"])) {
+            $request["status"] = $status["exitcode"];
+        }
+        return $status["running"];
+    }
+
+    // Lets a request stopped inside the module go on.
+    public function Resume()
+    {
+        touch($this->StateFolder() . "/resume.flag");
+    }
+
+    // Waits for the end of a request; returns its output. Any PHP message
+    // (warning, notice, deprecation) and any message key that no language file
+    // defines fail the test.
+    public function Finish($request)
+    {
+        $process = $request["process"];
+        $pipes = $request["pipes"];
+        $sitePath = $request["path"];
+        $get = $request["get"];
         $output = stream_get_contents($pipes[1]);
         $errors = stream_get_contents($pipes[2]);
         fclose($pipes[1]);
         fclose($pipes[2]);
         $status = proc_close($process);
+        if (isset($request["status"])) {
+            $status = $request["status"];
+        }
         if (($errors !== "" || $status != 0) && !$this->allowPhpErrors) {
             Fail("request $sitePath?" . http_build_query($get) . " ended with status $status:\n" . $errors . "\noutput: " . substr($output, 0, 2000));
         }
@@ -183,6 +243,12 @@ class StandinSite
     public function Script($name, $parameters, $ini = array())
     {
         return $this->Request($this->wizardPath . "/scripts/" . $name . ".php", array(), $parameters + array("sessid" => $this->SessionToken()), $ini);
+    }
+
+    // The same request, started and left running (see Start).
+    public function StartScript($name, $parameters, $ini = array())
+    {
+        return $this->Start($this->wizardPath . "/scripts/" . $name . ".php", array(), $parameters + array("sessid" => $this->SessionToken()), $ini);
     }
 
     // The token of the stand-in's one session, as the CMS's pages carry it.

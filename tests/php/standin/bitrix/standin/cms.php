@@ -14,6 +14,49 @@ define("LANG_CHARSET", $standinSite["charset"]);
 define("SITE_CHARSET", $standinSite["charset"]);
 unset($standinSite);
 
+// A session store without locking, in the same file as PHP's own: two requests
+// of one session run side by side, and the one that ends last writes its copy.
+class StandinUnlockedSessionStore implements SessionHandlerInterface
+{
+    private function FileName($id)
+    {
+        return StandinStateDir() . "/sess_" . $id;
+    }
+
+    public function open($path, $name): bool
+    {
+        return true;
+    }
+
+    public function close(): bool
+    {
+        return true;
+    }
+
+    public function read($id): string|false
+    {
+        $bytes = @file_get_contents($this->FileName($id));
+        return $bytes === false ? "" : $bytes;
+    }
+
+    public function write($id, $data): bool
+    {
+        $temporary = $this->FileName($id) . "." . getmypid();
+        return file_put_contents($temporary, $data) === strlen($data) && rename($temporary, $this->FileName($id));
+    }
+
+    public function destroy($id): bool
+    {
+        @unlink($this->FileName($id));
+        return true;
+    }
+
+    public function gc($lifetime): int|false
+    {
+        return 0;
+    }
+}
+
 // One session for the whole stand-in site, kept in the state folder in PHP's
 // serialize format so that tests can read and seed it.
 ini_set("session.serialize_handler", "php_serialize");
@@ -23,6 +66,9 @@ ini_set("session.use_trans_sid", "0");
 ini_set("session.gc_probability", "0");
 session_save_path(StandinStateDir());
 session_id(STANDIN_SESSION_ID);
+if (StandinSiteConfig()["session_store"] == "unlocked") {
+    session_set_save_handler(new StandinUnlockedSessionStore(), true);
+}
 session_start();
 
 class CMain

@@ -33,6 +33,14 @@ function StandinDefaultSiteConfig()
         // or "error"); "" for never.
         "add_entry_failure" => "",
         "add_entry_failure_kind" => "exception",
+        // The module stops on this AddEntry of a file ("code:file index:N", counted
+        // like a failure), before it takes the record: it writes state/paused.flag
+        // and waits until state/resume.flag exists; "" for never.
+        "add_entry_pause" => "",
+        // The session store: "files" (PHP's own, which locks the session for the
+        // whole request) or "unlocked" (like stores that do not lock: a request
+        // reads the session at its start and writes it whole at its end).
+        "session_store" => "files",
     );
 }
 

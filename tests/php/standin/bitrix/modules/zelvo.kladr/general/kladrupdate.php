@@ -24,6 +24,7 @@ class SKladrUpdate
 
     public static function AddEntry($code, $fileIndex, $fields)
     {
+        self::PauseWhereConfigured($code, $fileIndex);
         self::FailWhereConfigured($code, $fileIndex);
         StandinRecord("module_calls", array("AddEntry", $code, $fileIndex, $fields));
         // The time limit the import works under, for the tests of its portions.
@@ -125,6 +126,30 @@ class SKladrUpdate
             trigger_error("the module stand-in fails on record $seen", E_USER_ERROR);
         }
         throw new RuntimeException("the module stand-in fails on record $seen");
+    }
+
+    // The configured pause (site setting "add_entry_pause"): the request stays
+    // inside the module, as a long call does, until the test lets it go on or
+    // kills it. The test waits for state/paused.flag, not for a time.
+    private static function PauseWhereConfigured($code, $fileIndex)
+    {
+        $site = StandinSiteConfig();
+        if ($site["add_entry_pause"] === "") {
+            return;
+        }
+        list($pauseCode, $pauseFile, $pauseAt) = explode(":", $site["add_entry_pause"]);
+        if ($pauseCode !== strval($code) || intval($pauseFile) !== intval($fileIndex)) {
+            return;
+        }
+        $seen = StandinReadValue("add_entry_pause_count", 0) + 1;
+        StandinWriteValue("add_entry_pause_count", $seen);
+        if ($seen != intval($pauseAt)) {
+            return;
+        }
+        file_put_contents(StandinStateDir() . "/paused.flag", strval(getmypid()));
+        while (!is_file(StandinStateDir() . "/resume.flag")) {
+            usleep(20000);
+        }
     }
 
     private static function WithoutRegion($regions, $code)
