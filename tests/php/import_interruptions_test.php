@@ -156,6 +156,29 @@ TestCase("ADamagedPositionStopsTheImport", function () {
     });
 });
 
+TestCase("ARegionIsNeverFinishedWithoutItsLineOfTheRegionList", function () {
+    // The working copy of the region list gone when 77's files are all taken:
+    // FinishUpdate waits for it, and the error names it.
+    $release = StandardRelease();
+    list($site, $page) = SiteOnStep4($release, array());
+    $list = $site->wizardFolder . "/upload/regions.csv";
+    $bytes = file_get_contents($list);
+    $site->Script("import", array("STEP" => 1, "lang" => "ru", "STEP_LENGTH" => 20));
+    // 77's begin and its four files.
+    for ($i = 0; $i < 5; $i++) {
+        $site->Script("import", array("STEP" => 2, "lang" => "ru", "STEP_LENGTH" => 20));
+    }
+    unlink($list);
+    $chain = RunChain($site, $page, 2);
+    CheckEqual("error", $chain->end, "the processing stops with an error");
+    CheckContains($chain->errorHtml, "regions.csv", "the error names the region list");
+    $calls = $site->ModuleCalls();
+    CheckEqual(array("AddEntry", "77", 3), array_slice(end($calls), 0, 3), "77 is not finished");
+    file_put_contents($list, $bytes);
+    CheckEqual("enabled", RunChain($site, $page, 2)->end, "with the list back the processing completes");
+    CheckEqual(UpdateCalls($site, $release, array("77", "05")), $site->ModuleCalls(), "every record once, each region finished with its line");
+});
+
 TestCase("APositionLineCutShortIsPassedOver", function () {
     // A crash in the middle of writing a position leaves a part of a line after
     // the last sound one: the import goes on from the sound one.

@@ -63,6 +63,7 @@ function NewPage() {
     nextButton,
     sent: [],
     waits: [],
+    timers: [],
   };
   const context = {
     path: "/bitrix/wizards/zelvo/zkladr.update.2010-05-17-00-00-00",
@@ -83,6 +84,8 @@ function NewPage() {
       this.SetAction = (thread, action) => { actions[thread] = action; };
       this.Send = (thread, url, params) => page.sent.push({ url, params: { ...params }, respond: actions[thread] });
     },
+    // Timers run only when a test runs them.
+    window: { setTimeout: (run, ms) => page.timers.push({ run, ms }) },
     PShowWaitMessage: (id, flag) => page.waits.push(["show", id, flag]),
     PCloseWaitMessage: (id, flag) => page.waits.push(["close", id, flag]),
     Math,
@@ -188,6 +191,25 @@ TestCase("RunErrorShowsTheErrorAndRunAgainRepeatsTheStage", () => {
   page.run("RunError(3, 'x'); RunAgain()");
   CheckEqual({ STEP: 3, lang: "ru" }, page.sent[3].params, "stage 3 again");
   CheckEqual("200px", page.indicator().style.width, "stage 3 leaves the bar");
+});
+
+TestCase("ABusyServerGetsTheSameRequestASecondLater", () => {
+  const page = NewPage();
+  page.run("Run(); Run(1, {'AMOUNT': '100', 'POS': '40', 'MESSAGE': 'file 2'})");
+  page.run("RunLater(1)");
+  CheckEqual(2, page.sent.length, "nothing is sent at once");
+  CheckEqual([1000], page.timers.map((t) => t.ms), "a second later");
+  page.timers[0].run();
+  CheckEqual({ STEP: 1, lang: "ru" }, page.sent[2].params, "stage 1 again");
+  CheckEqual("200px", page.indicator().style.width, "with the last progress data");
+
+  page.run("Import(2, {'AMOUNT': '4', 'POS': '1', 'MESSAGE': 'm'}); ImportLater(2)");
+  page.timers[1].run();
+  CheckEqual({ STEP_LENGTH: "20", STEP: 2, lang: "ru" }, page.sent[4].params, "the portion again");
+  CheckEqual("125px", page.indicator().style.width, "with its progress data");
+  page.run("ImportLater(3)");
+  page.timers[2].run();
+  CheckEqual({ STEP_LENGTH: "20", STEP: 3, lang: "ru" }, page.sent[5].params, "a list's stage again");
 });
 
 TestCase("TheSessionTokenGoesWithEveryRequest", () => {
