@@ -11,6 +11,7 @@
 
 #include "app/app_resources.h"
 #include "base/platform.h"
+#include "run/update_moment.h"
 
 namespace kladr {
 
@@ -39,8 +40,19 @@ DateEdit::DateEdit(QWidget* parent)
   connect(button_, &QToolButton::clicked, this, &DateEdit::ShowCalendar);
 }
 
+QDate DateEdit::FirstDate() {
+  const DateTimeParts first = FirstMomentDate();
+  return QDate(first.year, first.month, first.day);
+}
+
+QDate DateEdit::LastDate() {
+  const DateTimeParts last = LastMomentDate();
+  return QDate(last.year, last.month, last.day);
+}
+
 void DateEdit::SetDate(QDate date) {
   if (!date.isValid()) return;
+  date = qBound(FirstDate(), date, LastDate());
   const bool changed = date != date_;
   date_ = date;
   field_->setText(ShortDateText(date));
@@ -60,6 +72,7 @@ std::optional<QDate> DateEdit::PickFromCalendar(QWidget* owner, QDate current) {
   calendar->setNavigationBarVisible(true);
   calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  calendar->setDateRange(FirstDate(), LastDate());
   if (current.isValid()) calendar->setSelectedDate(current);
 
   auto* buttons = new QDialogButtonBox(&dialog);

@@ -25,7 +25,13 @@ class DateEdit : public QWidget {
 
   explicit DateEdit(QWidget* parent = nullptr);
 
+  // The dates a package can carry: from the first the sites' wizard accepts
+  // to the last the 32-bit timestamp holds. Nothing outside is offered.
+  static QDate FirstDate();
+  static QDate LastDate();
+
   QDate Date() const { return date_; }
+  // A date outside FirstDate..LastDate becomes the nearer of the two.
   void SetDate(QDate date);
 
   QLineEdit* Field() const { return field_; }

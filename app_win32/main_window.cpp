@@ -12,6 +12,7 @@
 #include "app_win32/wide_text.h"
 #include "base/platform.h"
 #include "kladr_settings.h"
+#include "run/update_moment.h"
 
 // The link control's ideal size for a given width (Vista's name for the message).
 #ifndef LM_GETIDEALSIZE
@@ -398,6 +399,15 @@ void MainWindow::FormCreate() {
   // The proposed update moment is the current GMT moment, whatever the local
   // time zone; the milliseconds are dropped.
   const DateTimeParts now = platform::UtcNow();
+  // The date field offers only the dates a package can carry.
+  SYSTEMTIME range[2]{};
+  const DateTimeParts bounds[2] = {FirstMomentDate(), LastMomentDate()};
+  for (int i = 0; i < 2; ++i) {
+    range[i].wYear = static_cast<WORD>(bounds[i].year);
+    range[i].wMonth = static_cast<WORD>(bounds[i].month);
+    range[i].wDay = static_cast<WORD>(bounds[i].day);
+  }
+  SendMessageW(Control(layout::kDateDate), DTM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(range));
   SYSTEMTIME date{};
   date.wYear = static_cast<WORD>(now.year);
   date.wMonth = static_cast<WORD>(now.month);

@@ -88,7 +88,11 @@ void ConvertRelease(benchmark::State& st, Export exportRegions) {
 }
 
 void BM_LiteralExport(benchmark::State& st) { ConvertRelease(st, kladr::test::ExportRegionsByRescans); }
-void BM_GroupedExport(benchmark::State& st) { ConvertRelease(st, kladr::ExportRegions); }
+void BM_GroupedExport(benchmark::State& st) {
+  ConvertRelease(st, [](const kladr::TablePaths& tables, std::vector<kladr::Region>& regions, kladr::RunContext& run) {
+    return kladr::ExportRegions(tables, regions, run);
+  });
+}
 
 BENCHMARK(BM_LiteralExport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_GroupedExport)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

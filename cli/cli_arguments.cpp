@@ -344,9 +344,11 @@ Options:
                       (00:00:00), "YYYY-MM-DDTHH:MM:SS" with an optional "Z",
                       "DD.MM.YYYY HH:MM:SS" or "DD.MM.YYYY" (as the log prints
                       it). Names the package and dates its data. Default: the
-                      current GMT time, to the second. Moments after
-                      2038-01-19 03:14:07 (and before 1901-12-13 20:45:52) are
-                      refused.
+                      current GMT time, to the second. Moments before
+                      2008-01-10 21:20:00 (the sites' wizard refuses them) or
+                      after 2038-01-19 03:14:07 are refused; one more than 24
+                      hours after the machine's clock gives a warning (exit
+                      status 3).
   --overwrite         replace a package of the same name that already exists;
                       the old file is replaced only once the new package is
                       complete. Without it an existing package is left
@@ -392,7 +394,8 @@ goes on.
 
 Exit status:
   0  the package is complete and all control values match
-  3  the package is complete, but a control value differs (the log says which)
+  3  the package is complete, but a control value differs (the log says which
+     and why), or the moment lies more than 24 hours after the clock
   1  the run stopped on an error (the log says which; no package is left),
      or the package already exists and --overwrite was not given
   2  wrong usage: no arguments, an unknown or repeated option, a missing value,

@@ -85,6 +85,8 @@ int DbfTable::LanguageDriverId() const { return file_ ? file_->LanguageDriverId(
 int DbfTable::HeaderLength() const { return file_ ? file_->HeaderLength() : 0; }
 int DbfTable::RecordLength() const { return file_ ? file_->RecordLength() : 0; }
 
+bool DbfTable::RecordDeleted() const { return cursor_ && cursor_->record != nullptr && cursor_->record[0] == '*'; }
+
 int64_t DbfTable::RecNo() const { return cursor_ ? cursor_->recordNumber : 0; }
 
 void DbfTable::GoToRecord(int64_t recNo) {

@@ -58,6 +58,8 @@ class DbfTable {
   int HeaderLength() const;
   int RecordLength() const;
 
+  // Whether the current record is marked deleted (seen only when shown).
+  bool RecordDeleted() const;
   // Physical number (from 1) of the current record; 0 before the first.
   int64_t RecNo() const;
   // Positions on physical record `recNo` (1..PhysicalRecordCount) whatever its

@@ -1,6 +1,9 @@
 #include "package/comparison_alarms.h"
 
+#include <cstdint>
 #include <cstdio>
+
+#include "base/date_time.h"
 
 namespace kladr {
 namespace {
@@ -15,6 +18,10 @@ std::string Percent(double value) {
   return s + "%";
 }
 
+std::string MomentText(int64_t moment) {
+  return FormatDateTime("dd.mm.yyyy hh:nn:ss", UnixToDateTime(moment)) + " GMT";
+}
+
 std::string RegionTitle(const RegionComparison& region) {
   const std::string& name = region.oldName.empty() ? region.newName : region.oldName;
   return "регион " + region.code + (name.empty() ? std::string() : " \"" + name + "\"");
@@ -24,6 +31,15 @@ std::string RegionTitle(const RegionComparison& region) {
 
 std::vector<ComparisonAlarm> FindComparisonAlarms(const PackageComparison& comparison, double maxDropPercent) {
   std::vector<ComparisonAlarm> alarms;
+  // The wizard offers an update only when the package is newer than what the
+  // site loaded; a moment missing from either package is a problem of its own
+  // that --verify reports.
+  if (comparison.oldMoment && comparison.newMoment && *comparison.newMoment <= *comparison.oldMoment) {
+    alarms.push_back({ComparisonAlarmKind::kNotNewer, std::string(), -1,
+                      "ТРЕВОГА: дата обновления нового пакета (" + MomentText(*comparison.newMoment) +
+                          ") не позже даты старого (" + MomentText(*comparison.oldMoment) +
+                          "): сайты, загрузившие старый пакет, не предложат новый"});
+  }
   for (const RegionComparison& region : comparison.regions) {
     if (region.inOldList && !region.inNewList) {
       alarms.push_back({ComparisonAlarmKind::kRegionVanished, region.code, -1,

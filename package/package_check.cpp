@@ -346,6 +346,10 @@ class Checker {
       const std::optional<int64_t> packageTime = StampToUnix(stamp);
       if (packageTime && (timestamp.size() > 18 || std::stoll(timestamp) != *packageTime))
         Add(where, "строка 1: метка времени " + records[0][0] + " не совпадает с датой пакета " + stamp);
+      if (negative || (timestamp.size() <= 18 && std::stoll(timestamp) < kFirstWizardUpdateTime)) {
+        Add(where, "строка 1: метка времени " + timestamp + " меньше " + std::to_string(kFirstWizardUpdateTime) +
+                       ": мастер на сайте такой пакет не примет");
+      }
     }
     std::set<std::string> listed;
     for (size_t line = kRegionsHeadLines; line < records.size(); ++line) {

@@ -12,6 +12,9 @@ namespace kladr {
 inline constexpr char kPackageFilePrefix[] = "zelvo-zkladr.update.";
 inline constexpr char kPackageFileSuffix[] = ".tar.gz";
 inline constexpr char kWizardRootPrefix[] = "zelvo/zkladr.update.";
+// The wizard refuses a package whose update time (line 1 of regions.csv) is
+// below this: 2008-01-10 21:20:00 GMT.
+inline constexpr long long kFirstWizardUpdateTime = 1200000000;
 // The data files lie in this folder below the root.
 inline constexpr char kDataFolder[] = "source/";
 

@@ -52,15 +52,24 @@ std::string ControlValuesText(const RunCounters& c, bool* mismatch) {
   return text;
 }
 
-bool LogControlValues(RunLog& log, const RunCounters& counters) {
+bool LogControlValues(RunLog& log, const RunCounters& counters, const MismatchCauses& causes,
+                      std::string_view warning) {
   bool mismatch = false;
   log.Add(ControlValuesText(counters, &mismatch));
+  const std::string causesText = MismatchCausesText(counters, causes);
+  if (!causesText.empty()) log.Add(causesText);
   // A table that disagrees with its header was logged by the table check; its
   // package is complete but cannot be called good.
   mismatch = mismatch || counters.initial.headerDisagrees;
-  log.Add(mismatch ? "Выполнено, но с предупреждениями - контрольные значения не совпадают."
-                   : "Все действия выполнены.");
-  return mismatch;
+  if (!warning.empty()) log.Add(warning);
+  if (mismatch) {
+    log.Add("Выполнено, но с предупреждениями - контрольные значения не совпадают.");
+  } else if (!warning.empty()) {
+    log.Add("Выполнено, но с предупреждениями - дата обновления позже текущей.");
+  } else {
+    log.Add("Все действия выполнены.");
+  }
+  return mismatch || !warning.empty();
 }
 
 }  // namespace kladr

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "run/mismatch_causes.h"
 #include "run/run_counters.h"
 #include "run/run_log.h"
 
@@ -11,8 +13,11 @@ namespace kladr {
 // The "Контрольные значения:" text; *mismatch tells whether a line differs.
 std::string ControlValuesText(const RunCounters& counters, bool* mismatch);
 
-// Logs the control values and the completion message. Returns true when a
-// control value differs or a table disagreed with its header.
-bool LogControlValues(RunLog& log, const RunCounters& counters);
+// Logs the control values, the causes of a mismatch when there is one,
+// `warning` when there is one, and the completion message. Returns true (a
+// yellow outcome) when a control value differs, a table disagreed with its
+// header or there is a warning.
+bool LogControlValues(RunLog& log, const RunCounters& counters, const MismatchCauses& causes = {},
+                      std::string_view warning = {});
 
 }  // namespace kladr

@@ -78,10 +78,12 @@ int ExportRegionFile(const TablePaths& tables, Region& region, const std::string
 
 }  // namespace
 
-SavedCounts ExportRegions(const TablePaths& tables, std::vector<Region>& regions, RunContext& run) {
+SavedCounts ExportRegions(const TablePaths& tables, std::vector<Region>& regions, RunContext& run,
+                          TableShortfalls* shortfalls) {
   std::vector<KladrTableId> groupingOrder;
   for (const RegionFileKind& kind : RegionFileKinds()) groupingOrder.push_back(kind.table);
   const RegionGrouping grouping = GroupRecordsByRegion(tables, groupingOrder, regions, run);
+  if (shortfalls) *shortfalls = grouping.shortfalls;
   const std::vector<RegionRecordIndex>& indexes = grouping.indexes;
   SavedCounts saved;
   saved.altnames = grouping.altnamesLinked;

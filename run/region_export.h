@@ -13,7 +13,9 @@ namespace kladr {
 
 // Reads each of the four tables once to group its records by region, then
 // writes every region's files from its own records, in record order. Fills
-// the regions' file sizes and returns the saved counts (kladrOld stays 0).
-SavedCounts ExportRegions(const TablePaths& tables, std::vector<Region>& regions, RunContext& run);
+// the regions' file sizes and returns the saved counts (kladrOld stays 0);
+// `shortfalls`, when given, gets what the grouping found left out of the files.
+SavedCounts ExportRegions(const TablePaths& tables, std::vector<Region>& regions, RunContext& run,
+                          TableShortfalls* shortfalls = nullptr);
 
 }  // namespace kladr

@@ -43,31 +43,51 @@ std::string PassAction(KladrTableId id) {
                             TableFileName(id));
 }
 
+// A record whose region is not in the list, under the region code of its
+// code as it stands in the table.
+void NoteOutside(const DbfTable& table, const DbfField& field, std::string& code, TableShortfall& shortfall) {
+  ReadCode(table, field, code);
+  ++shortfall.outsideByRegion[std::string(RegionCodeOf(code))];
+}
+
 // One pass over a table. `pass` hears Start(record count) once the table is
 // open and RecordDone() after every record, which answers false to stop early.
+// `shortfall` gets the records the table's files will not hold, and why.
 template <typename Pass>
 RegionRecordIndex GroupTable(const std::filesystem::path& path, KladrTableId id, const std::vector<Region>& regions,
-                             Pass& pass, int32_t& altnamesLinked) {
+                             Pass& pass, int32_t& altnamesLinked, TableShortfall& shortfall) {
   RegionRecordIndex index(regions);
   DbfTable table(path);
   pass.Start(table.PhysicalRecordCount());
   std::string code;
+  int64_t present = 0;
   if (id == KladrTableId::kAltnames) {
     const DbfField& oldField = table.LookupField("oldcode");
     const DbfField& newField = table.LookupField("newcode");
     for (table.First(); !table.Eof() && pass.RecordDone(); table.Next()) {
+      ++present;
       const int oldList = ListOfCode(index, table, oldField, code);
       const int newList = ListOfCode(index, table, newField, code);
       const auto recordNumber = static_cast<uint32_t>(table.RecNo());
       if (oldList >= 0) index.Add(oldList, recordNumber);
       if (newList >= 0 && newList != oldList) index.Add(newList, recordNumber);
       // A record that links two regions lands in both files but is one record.
-      if (oldList >= 0 || newList >= 0) ++altnamesLinked;
+      if (oldList >= 0 || newList >= 0) {
+        ++altnamesLinked;
+        continue;
+      }
+      ++shortfall.outsideRegionList;
+      NoteOutside(table, oldField, code, shortfall);
+      std::string oldRegion(RegionCodeOf(code));
+      ReadCode(table, newField, code);
+      // Each region once per record, as its records are counted.
+      if (RegionCodeOf(code) != oldRegion) NoteOutside(table, newField, code, shortfall);
     }
   } else {
     const DbfField& codeField = table.LookupField("code");
     const bool regionRecordsApart = id == KladrTableId::kKladr;
     for (table.First(); !table.Eof() && pass.RecordDone(); table.Next()) {
+      ++present;
       int list;
       if (regionRecordsApart) {
         // The region test needs the whole code, converted once.
@@ -77,9 +97,15 @@ RegionRecordIndex GroupTable(const std::filesystem::path& path, KladrTableId id,
       } else {
         list = ListOfCode(index, table, codeField, code);
       }
-      if (list >= 0) index.Add(list, static_cast<uint32_t>(table.RecNo()));
+      if (list >= 0) {
+        index.Add(list, static_cast<uint32_t>(table.RecNo()));
+      } else {
+        ++shortfall.outsideRegionList;
+        NoteOutside(table, codeField, code, shortfall);
+      }
     }
   }
+  shortfall.markedDeleted = static_cast<int32_t>(table.PhysicalRecordCount() - present);
   return index;
 }
 
@@ -114,7 +140,7 @@ class PassOnThread {
   PassOnThread& operator=(const PassOnThread&) = delete;
 
   // Shows the pass until it ends, then hands over its result or raises its error.
-  RegionRecordIndex Wait(RunObserver& observer, int32_t& altnamesLinked) {
+  RegionRecordIndex Wait(RunObserver& observer, int32_t& altnamesLinked, TableShortfall& shortfall) {
     std::optional<TablePassProgress> progress;
     const auto show = [&] {
       const int64_t count = recordCount_.load(std::memory_order_acquire);
@@ -132,6 +158,7 @@ class PassOnThread {
     show();
     if (progress) progress->Finish();
     altnamesLinked += altnamesLinked_;
+    shortfall = std::move(shortfall_);
     return std::move(*result_);
   }
 
@@ -150,7 +177,7 @@ class PassOnThread {
   // the run's thread reads them only after it has seen done_.
   void Run(const std::filesystem::path& path, KladrTableId id, const std::vector<Region>& regions) {
     try {
-      result_.emplace(GroupTable(path, id, regions, *this, altnamesLinked_));
+      result_.emplace(GroupTable(path, id, regions, *this, altnamesLinked_, shortfall_));
     } catch (...) {
       error_ = std::current_exception();
     }
@@ -171,6 +198,7 @@ class PassOnThread {
   std::optional<RegionRecordIndex> result_;
   std::exception_ptr error_;
   int32_t altnamesLinked_ = 0;
+  TableShortfall shortfall_;
 
   std::thread thread_;  // last: started when everything above is ready
 };
@@ -200,12 +228,13 @@ RegionGrouping GroupRecordsByRegion(const TablePaths& tables, const std::vector<
   PassOnThread background(tables[apart], apart, regions);
   for (const KladrTableId id : order) {
     run.observer.OnCurrentAction(PassAction(id));
+    TableShortfall& shortfall = grouping.shortfalls[static_cast<size_t>(id)];
     if (id == apart) {
-      grouping.indexes.push_back(background.Wait(run.observer, grouping.altnamesLinked));
+      grouping.indexes.push_back(background.Wait(run.observer, grouping.altnamesLinked, shortfall));
       continue;
     }
     ShownPass pass(run.observer);
-    grouping.indexes.push_back(GroupTable(tables[id], id, regions, pass, grouping.altnamesLinked));
+    grouping.indexes.push_back(GroupTable(tables[id], id, regions, pass, grouping.altnamesLinked, shortfall));
     pass.Finish();
   }
   return grouping;

@@ -9,12 +9,14 @@
 #include "run/region.h"
 #include "run/region_index.h"
 #include "run/run_context.h"
+#include "run/run_counters.h"
 
 namespace kladr {
 
 struct RegionGrouping {
   std::vector<RegionRecordIndex> indexes;  // one per table, in the order asked for
   int32_t altnamesLinked = 0;              // altnames records that name an actual region
+  TableShortfalls shortfalls;              // of the tables grouped, by KladrTableId
 };
 
 // Groups the records of `order`'s tables by region. The package has nothing

@@ -1,7 +1,9 @@
 #include "run/region_list.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "base/error.h"
@@ -28,12 +30,16 @@ Region ReadRegionRecord(const DbfTable& table, const std::string& code) {
   return region;
 }
 
-// One pass over KLADR.DBF under the given action: every record's code (UTF-8)
-// is handed to onRecord with the table on that record; the current bar ends full.
-template <typename OnRecord>
+// One pass over KLADR.DBF under the given action: every present record's code
+// (UTF-8) is handed to onRecord with the table on that record, and with
+// `onDeleted` also every record marked deleted to that; the current bar ends full.
+template <typename OnRecord, typename OnDeleted = std::nullptr_t>
 void WalkKladrCodes(const std::filesystem::path& kladrTable, RunContext& run, const char* action,
-                    OnRecord onRecord) {
-  DbfTable table(kladrTable);
+                    OnRecord onRecord, OnDeleted onDeleted = nullptr) {
+  constexpr bool kShowDeleted = !std::is_same_v<OnDeleted, std::nullptr_t>;
+  DbfTable table;
+  table.SetShowDeleted(kShowDeleted);
+  table.Open(kladrTable);
   run.observer.OnCurrentAction(action);
   TablePassProgress progress(run.observer, table.PhysicalRecordCount());
   const DbfField& codeField = table.LookupField("code");
@@ -41,9 +47,28 @@ void WalkKladrCodes(const std::filesystem::path& kladrTable, RunContext& run, co
   for (table.First(); !table.Eof(); table.Next(), progress.RecordDone()) {
     code.clear();
     AppendCp866AsUtf8(table.FieldBytes(codeField), code);
+    if constexpr (kShowDeleted) {
+      if (table.RecordDeleted()) {
+        onDeleted(table, code);
+        continue;
+      }
+    }
     onRecord(table, code);
   }
   progress.Finish();
+}
+
+// Remembers the name of a region record, present or deleted: the first one
+// of its region, unless an actual record comes later. `fromActual` holds the
+// codes whose name came from an actual record.
+void NoteRegionTitle(const DbfTable& table, const std::string& code, RegionList& list,
+                     std::set<std::string>& fromActual) {
+  const bool actual = IsActualRegionRecord(code);
+  if (!actual && !IsNonActualRegionRecord(code)) return;
+  const std::string regionCode(RegionCodeOf(code));
+  if (fromActual.count(regionCode) > 0 || (!actual && list.regionTitles.count(regionCode) > 0)) return;
+  list.regionTitles[regionCode] = FieldText(table, "name") + " " + FieldText(table, "socr");
+  if (actual) fromActual.insert(regionCode);
 }
 
 // Region codes of the non-actual records whose region has no actual record;
@@ -82,15 +107,23 @@ void SortRegionsByName(std::vector<Region>& regions) {
 
 RegionList BuildRegionList(const std::filesystem::path& kladrTable, RunContext& run) {
   RegionList list;
-  WalkKladrCodes(kladrTable, run, "Создание списка регионов", [&](const DbfTable& table, const std::string& code) {
-    if (IsActualRegionRecord(code)) list.actual.push_back(ReadRegionRecord(table, code));
-    if (IsNonActualRegionRecord(code)) list.deleted.push_back(ReadRegionRecord(table, code));
-  });
+  std::set<std::string> titlesFromActual;
+  WalkKladrCodes(
+      kladrTable, run, "Создание списка регионов",
+      [&](const DbfTable& table, const std::string& code) {
+        if (IsActualRegionRecord(code)) list.actual.push_back(ReadRegionRecord(table, code));
+        if (IsNonActualRegionRecord(code)) list.deleted.push_back(ReadRegionRecord(table, code));
+        NoteRegionTitle(table, code, list, titlesFromActual);
+      },
+      [&](const DbfTable& table, const std::string& code) {
+        NoteRegionTitle(table, code, list, titlesFromActual);
+      });
   run.observer.OnProgressRange(ProgressBar::kOverall, 0,
                                ClampToInt(4 * static_cast<int64_t>(list.actual.size()) + 3));
   run.AdvanceOverall();
 
   const std::vector<std::string> oldCodes = FindOldRegionCodes(list);
+  list.oldRegionCodes.insert(oldCodes.begin(), oldCodes.end());
   std::string message =
       "Найдено актуальных регионов: #REGIONS_NUM#, неактуальных регионов: #DELETED_REGIONS_NUM#, из них "
       "#OLD_REGIONS_NUM# удалено";

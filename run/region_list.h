@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +22,10 @@ struct RegionList {
   std::vector<Region> deleted;  // non-actual region records, in table order
   // Records below region level whose region has non-actual records only.
   int32_t oldRecordCount = 0;
+  std::set<std::string> oldRegionCodes;  // those regions' codes
+  // "name socr" of every region code with a region record, a deleted one
+  // included; an actual record's name wins over a non-actual one's.
+  std::map<std::string, std::string> regionTitles;
 };
 
 // Two passes over KLADR.DBF. Throws KladrError (kInput) "неправильное

@@ -16,6 +16,7 @@
 #include "package/wizard_package.h"
 #include "run/control_values.h"
 #include "run/elapsed_time.h"
+#include "run/mismatch_causes.h"
 #include "run/package_file.h"
 #include "run/region_export.h"
 #include "run/region_list.h"
@@ -30,7 +31,7 @@ namespace kladr {
 namespace {
 
 constexpr const char* kMomentOutOfRange =
-    "дата обновления должна лежать в пределах от 1901-12-13 20:45:52 до 2038-01-19 03:14:07 GMT";
+    "дата обновления должна лежать в пределах от 2008-01-10 21:20:00 до 2038-01-19 03:14:07 GMT";
 
 // What the log says after a folder that was not found: the path looked at,
 // absolute, and what lies there instead of a folder.
@@ -97,8 +98,8 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   // Whether the package may be written is settled before an archive's long
   // unpacking; with a folder, after the quick table tests.
   const auto settleTarget = [&] {
-    // The moment must be a real one and fit the 32-bit timestamp of
-    // regions.csv and of the log.
+    // The moment must be a real one, fit the 32-bit timestamp of regions.csv
+    // and of the log, and be one that the wizard on a site accepts.
     if (!IsRealMoment(request)) {
       char text[192];
       std::snprintf(text, sizeof text, "дата обновления указана неверно: %04d-%02d-%02d %02d:%02d:%02d",
@@ -128,8 +129,12 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   RunCounters counters;
   counters.initial = CheckTableContents(tables, run);
   RegionList regions = BuildRegionList(tables[KladrTableId::kKladr], run);
-  counters.saved = ExportRegions(tables, regions.actual, run);
+  MismatchCauses causes;
+  counters.saved = ExportRegions(tables, regions.actual, run, &causes.tables);
   counters.saved.kladrOld = regions.oldRecordCount;
+  // KLADR.DBF's records of old regions are counted as such.
+  causes.tables[static_cast<size_t>(KladrTableId::kKladr)].LeaveOut(regions.oldRegionCodes);
+  causes.regionTitles = std::move(regions.regionTitles);
   const SummaryLists summary = WriteSummaryLists(tables[KladrTableId::kSocrbase], regions, moment->timestamp, run);
   counters.saved.kladr += summary.regionLinesWritten;
   WriteStoreLocations(regions.actual, summary.socrBase, run);
@@ -139,7 +144,9 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   // The final lines go into log.txt now, and on the screen once the package
   // is stored under its name.
   run.log.HoldBack();
-  const bool mismatch = LogControlValues(run.log, counters);
+  const int64_t clockNow = request.clock ? request.clock() : platform::UnixNow();
+  const bool mismatch =
+      LogControlValues(run.log, counters, causes, FutureMomentWarning(moment->timestamp, clockNow));
   run.log.Add("Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime - run.answerWait));
   stop.CheckStop();
   CompletePackage(*target, package, run);

@@ -2,6 +2,8 @@
 // and writes the package, telling a RunObserver what happens.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "run/run_observer.h"
@@ -14,11 +16,15 @@ struct RunRequest {
   std::string destinationFolder;  // UTF-8, as typed
   int year = 1970, month = 1, day = 1;  // the update moment, read as GMT
   int hour = 0, minute = 0, second = 0;
+  // The machine's clock in Unix seconds, which a moment far ahead of it is
+  // warned against; empty: the system's clock.
+  std::function<int64_t()> clock;
 };
 
 enum class RunOutcome {
   kCompleted,              // package complete, all control values match
-  kCompletedWithMismatch,  // package complete, a control value differs
+  kCompletedWithMismatch,  // package complete, with a warning: a control value differs,
+                           // a table disagrees with its header or the moment lies ahead
   kStopped,                // an error was logged; no package under the final name
   kDeclined,               // the package exists and the overwrite was declined
 };

@@ -3,7 +3,12 @@
 // control values show them).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <string>
+
+#include "kladr/kladr_tables.h"
 
 namespace kladr {
 
@@ -18,7 +23,33 @@ struct InitialCounts {
   // or grown behind its header's back): the counts above come from the files,
   // so the control values could not show the loss themselves.
   bool headerDisagrees = false;
+  // The table check's line for each table that disagrees with its header, by
+  // KladrTableId; empty for the others.
+  std::array<std::string, kKladrTableCount> headerLines;
 };
+
+// Why records of a table were not saved, as the pass that groups the table
+// by region finds them.
+struct TableShortfall {
+  int32_t markedDeleted = 0;  // in the record count, never read
+  // Records whose region is not in the region list; an ALTNAMES.DBF record
+  // counts once, under each of its two codes' regions.
+  int32_t outsideRegionList = 0;
+  std::map<std::string, int32_t> outsideByRegion;  // region code -> records
+
+  // The records of these regions are accounted for elsewhere (KLADR.DBF's
+  // records of old regions).
+  template <typename Codes>
+  void LeaveOut(const Codes& codes) {
+    for (const std::string& code : codes) {
+      const auto it = outsideByRegion.find(code);
+      if (it == outsideByRegion.end()) continue;
+      outsideRegionList -= it->second;
+      outsideByRegion.erase(it);
+    }
+  }
+};
+using TableShortfalls = std::array<TableShortfall, kKladrTableCount>;  // by KladrTableId
 
 // Records the stages wrote, and the KLADR records of vanished regions.
 struct SavedCounts {

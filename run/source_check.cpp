@@ -82,6 +82,7 @@ InitialCounts CheckTableContents(const TablePaths& tables, RunContext& run) {
                                std::to_string(table.HeaderRecordCount()) + " записей, в файле " +
                                std::to_string(table.PhysicalRecordCount()) + " - файл неполный или повреждён");
       counts.headerDisagrees = true;
+      counts.headerLines[static_cast<size_t>(id)] = headerWarnings.back();
     }
     InitialCount(counts, id) = count;
     if (count < 1) failed = true;

@@ -32,3 +32,18 @@ std::optional<UpdateMoment> ComputeUpdateMoment(const RunRequest& input) {
 }
 
 }  // namespace kladr
+
+namespace kladr {
+
+DateTimeParts FirstMomentDate() { return DecodeDateTime(UnixToDateTime(kFirstTimestamp)); }
+DateTimeParts LastMomentDate() { return DecodeDateTime(UnixToDateTime(kLastTimestamp)); }
+
+std::string FutureMomentWarning(int32_t timestamp, int64_t clockNow) {
+  if (timestamp - clockNow <= kFutureAllowance) return {};
+  const char* kPattern = "yyyy-mm-dd hh:nn:ss";
+  return "Внимание: дата обновления " + FormatDateTime(kPattern, UnixToDateTime(timestamp)) +
+         " GMT позже даты на часах компьютера (" + FormatDateTime(kPattern, UnixToDateTime(clockNow)) +
+         " GMT) больше чем на сутки: сайты, загрузившие этот пакет, не примут следующий пакет с более ранней датой";
+}
+
+}  // namespace kladr

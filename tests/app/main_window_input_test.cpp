@@ -152,6 +152,42 @@ TEST(DateDate, CalendarDialogHasHeadingsDayNamesAndOkCancel) {
   }
 }
 
+// The field offers only the dates a package can carry: 2008-01-10 (update
+// time 1200000000, the first the sites' wizard takes) to 2038-01-19.
+TEST(DateDate, OffersNoDateBeforeTheSitesFirstNorAfterTheTimestampsLast) {
+  EXPECT_EQ(DateEdit::FirstDate(), QDate(2008, 1, 10));
+  EXPECT_EQ(DateEdit::LastDate(), QDate(2038, 1, 19));
+  MainWindow window;
+  auto* date = Find<DateEdit>(window, "DateDate");
+  const struct {
+    QDate given, kept;
+  } cases[] = {{QDate(2007, 12, 17), QDate(2008, 1, 10)}, {QDate(2008, 1, 9), QDate(2008, 1, 10)},
+               {QDate(2008, 1, 10), QDate(2008, 1, 10)}, {QDate(2038, 1, 19), QDate(2038, 1, 19)},
+               {QDate(2038, 1, 20), QDate(2038, 1, 19)}};
+  for (const auto& c : cases) {
+    date->SetDate(c.given);
+    EXPECT_EQ(date->Date(), c.kept) << c.given.toString(Qt::ISODate).toStdString();
+  }
+
+  QWidget owner;
+  QDate earliest, latest, afterEarlierPick;
+  WhenModalShown([&](QWidget* dialog) {
+    auto* calendar = dialog->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    earliest = calendar->minimumDate();
+    latest = calendar->maximumDate();
+    calendar->setSelectedDate(QDate(2007, 12, 17));  // not offered: the first day is taken
+    afterEarlierPick = calendar->selectedDate();
+    for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons())
+      if (b->text() == QLatin1String("OK")) b->click();
+  });
+  const std::optional<QDate> picked = DateEdit::PickFromCalendar(&owner, QDate(2008, 2, 1));
+  EXPECT_EQ(earliest, QDate(2008, 1, 10));
+  EXPECT_EQ(latest, QDate(2038, 1, 19));
+  EXPECT_EQ(afterEarlierPick, QDate(2008, 1, 10));
+  EXPECT_EQ(picked, std::optional<QDate>(QDate(2008, 1, 10)));
+}
+
 struct FolderCase {
   const char* button;
   const char* edit;

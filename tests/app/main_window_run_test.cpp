@@ -326,6 +326,10 @@ TEST_F(WindowRun, MismatchRunTurnsTheLogYellowAndCompletesThePackage) {
   const std::string log = window.LogText();
   EXPECT_NE(log.find("Таблица STREET.DBF: 4 записей, 3 сохранено (значения не совпадают)"), std::string::npos)
       << log;
+  EXPECT_NE(log.find("Причины расхождения:\r\nТаблица STREET.DBF: 1 записей относятся к регионам, которых нет в "
+                     "списке регионов: 99\r\n\r\n"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("Выполнено, но с предупреждениями - контрольные значения не совпадают."),
             std::string::npos);
   const std::vector<TarEntry> entries = ReadTarGz(PackagePath());

@@ -298,18 +298,44 @@ TEST_F(KladrPackCompare, TheTextNamesRegionsAddedAndVanishedAndTablesTheChangedK
   for (const std::string& part : expectedParts) EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
 }
 
+// Compared with itself a package shows no difference; its moment is not
+// later than its own, which is the one alarm.
 TEST_F(KladrPackCompare, APackageComparedWithItselfHasNoDifference) {
+  const std::string alarm =
+      "ТРЕВОГА: дата обновления нового пакета (17.05.2010 09:05:00 GMT) не позже даты старого "
+      "(17.05.2010 09:05:00 GMT): сайты, загрузившие старый пакет, не предложат новый\n";
   for (const char* format : {"--format=csv", "--format=text"}) {
     const ProgramResult r = Compare(oldPackage, oldPackage, {format});
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 3) << r.out << r.err;
     if (std::string(format) == "--format=csv") {
+      EXPECT_EQ(r.err, alarm);
       EXPECT_EQ(DifferingLines(r.out), std::vector<std::string>{});
       EXPECT_EQ(Lines(r.out).size(), 1u + 6 * 3 + 3) << r.out;  // kladr, street, doma everywhere; 3 altnames
     } else {
-      EXPECT_NE(r.out.find("Регионов без изменений: 6 из 6.\nТревог нет.\n"), std::string::npos) << r.out;
-      EXPECT_EQ(r.out.find("ТРЕВОГА"), std::string::npos);
+      EXPECT_EQ(r.err, "");
+      EXPECT_TRUE(r.out.starts_with(alarm + "\n")) << r.out;
+      EXPECT_NE(r.out.find("Регионов без изменений: 6 из 6.\nТревог: 1.\n"), std::string::npos) << r.out;
     }
+  }
+}
+
+// The sites that loaded OLD offer NEW only when its update moment is later.
+TEST_F(KladrPackCompare, ANewPackageNotLaterThanTheOldOneIsAnAlarm) {
+  struct Case {
+    const char* moment;
+    const char* package;
+    int status;
+  };
+  const Case cases[] = {{"2010-05-17 09:05:01", "zelvo-zkladr.update.2010-05-17-09-05-01.tar.gz", 0},
+                        {"2010-05-17 09:05:00", kOldPackage, 3},
+                        {"2010-05-17 09:04:59", "zelvo-zkladr.update.2010-05-17-09-04-59.tar.gz", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    const fs::path newPackage = Convert(BaseRelease(), "new", c.moment) / c.package;
+    const ProgramResult r = Compare(oldPackage, newPackage);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_EQ(r.out.starts_with("ТРЕВОГА: дата обновления нового пакета ("), c.status == 3) << r.out;
+    EXPECT_EQ(r.out.find("Тревог нет.") != std::string::npos, c.status == 0) << r.out;
   }
 }
 

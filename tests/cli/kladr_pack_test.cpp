@@ -282,7 +282,12 @@ TEST_F(KladrPack, ATableThatDisagreesWithItsHeaderEndsAsAMismatch) {
     for (const std::string& line : c.expectedLines) expected.insert(expected.end(), {line, ""});
     EXPECT_EQ(after, expected) << r.out;
     EXPECT_EQ(r.out.find("(значения не совпадают)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\n\nВыполнено, но с предупреждениями - контрольные значения не совпадают.\n\n"),
+    // Yellow only because of the header: its lines stand again as the causes,
+    // at the bottom where the verdict is read.
+    std::string causes = "Причины расхождения:";
+    for (const std::string& line : c.expectedLines) causes += "\n" + line;
+    EXPECT_NE(r.out.find("\n\n" + causes +
+                         "\n\nВыполнено, но с предупреждениями - контрольные значения не совпадают.\n\n"),
               std::string::npos) << r.out;
     EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
     EXPECT_EQ(Run({"--verify", (dest / kPackage).string()}).status, 0);

@@ -461,8 +461,9 @@ TEST_F(KladrPackVerify, WrongUsageExits2AndAMissingFileExits1) {
 }
 
 
-// Every moment a package can be written for is one --verify accepts: the
-// timestamp in regions.csv is signed, negative before 1970.
+// Every moment a package can be written for is one --verify accepts, the
+// first one the sites' wizard takes up to the last the 32-bit timestamp holds
+// (which lies far ahead of the clock: a yellow run, but a sound package).
 TEST_F(KladrPackVerify, PackagesOfTheWholeMomentRangeAreIntact) {
   const fs::path example = root / "example";
   fs::create_directory(example);
@@ -470,16 +471,16 @@ TEST_F(KladrPackVerify, PackagesOfTheWholeMomentRangeAreIntact) {
   struct Case {
     const char* moment;
     const char* stamp;
+    int status;
   };
-  const Case cases[] = {{"1901-12-13 20:45:52", "1901-12-13-20-45-52"},
-                        {"1969-12-31 23:59:59", "1969-12-31-23-59-59"},
-                        {"1970-01-01 00:00:00", "1970-01-01-00-00-00"},
-                        {"2038-01-19 03:14:07", "2038-01-19-03-14-07"}};
+  const Case cases[] = {{"2008-01-10 21:20:00", "2008-01-10-21-20-00", 0},
+                        {"2010-05-17 09:05:00", "2010-05-17-09-05-00", 0},
+                        {"2038-01-19 03:14:07", "2038-01-19-03-14-07", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.moment);
     const ProgramResult written =
         RunKladrPack({"--source", example.string(), "--dest", dest.string(), "--moment", c.moment}, root);
-    ASSERT_EQ(written.status, 0) << written.out;
+    ASSERT_EQ(written.status, c.status) << written.out;
     const ProgramResult r = Verify(dest / (std::string("zelvo-zkladr.update.") + c.stamp + ".tar.gz"));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(r.out.starts_with(kIntact)) << r.out;
@@ -487,6 +488,48 @@ TEST_F(KladrPackVerify, PackagesOfTheWholeMomentRangeAreIntact) {
 }
 
 
+
+// A package dated before 2008-01-10 21:20:00 (update time 1200000000) is one
+// the wizard refuses on every site: none is written any more, but one made
+// before (or by hand) must not pass as sound.
+TEST_F(KladrPackVerify, APackageTheWizardRefusesForItsDateIsAProblem) {
+  const fs::path example = root / "example";
+  fs::create_directory(example);
+  ExampleRelease().Write(example);
+  const std::vector<TarEntry> entries = ReadTarGz(Convert(example));
+  const std::string oldStamp = "2010-05-17-09-05-00";
+  struct Case {
+    const char* stamp;
+    const char* updateTime;
+    bool refused;
+  };
+  const Case cases[] = {{"2007-04-10-00-00-00", "1176163200", true},
+                        {"2008-01-10-21-19-59", "1199999999", true},
+                        {"2008-01-10-21-20-00", "1200000000", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    // The same package under the other stamp: every name and text that carries it.
+    std::vector<TarEntry> copy = entries;
+    for (TarEntry& e : copy) {
+      for (std::string* text : {&e.name, &e.header, &e.data})
+        for (size_t at; (at = text->find(oldStamp)) != std::string::npos;) text->replace(at, oldStamp.size(), c.stamp);
+      if (e.name.ends_with("/source/regions.csv")) e.data.replace(0, e.data.find('\n'), c.updateTime);
+      Rewrite(e);
+    }
+    const fs::path package = dest / (std::string("zelvo-zkladr.update.") + c.stamp + ".tar.gz");
+    WriteBytes(package, GzipBytes(JoinTar(copy)));
+    const ProgramResult r = Verify(package);
+    if (!c.refused) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(Lines(r.out).front(), std::string("source/regions.csv: строка 1: метка времени ") + c.updateTime +
+                                        " меньше 1200000000: мастер на сайте такой пакет не примет")
+        << r.out;
+    EXPECT_TRUE(Lines(r.out).back().starts_with(kDamaged + std::string("1."))) << r.out;
+  }
+}
 
 // regions.csv and log.txt are read whole, so their size and the regions they
 // list are bounded by what a package can hold.

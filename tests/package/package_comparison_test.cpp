@@ -11,8 +11,12 @@
 #include "base/error.h"
 #include "package/comparison_text.h"
 #include "package/package_comparison.h"
+#include "package/tar_writer.h"
 #include "run/run_conversion.h"
+#include "tests/support/archive_reader.h"
+#include "tests/support/dbf_writer.h"
 #include "tests/support/example_release.h"
+#include "tests/support/program_run.h"
 #include "tests/support/recording_observer.h"
 #include "tests/support/run_sandbox.h"
 
@@ -111,17 +115,21 @@ TEST(ComparisonText, ShowsEveryMomentADateCanShow) {
 }
 
 // A package made for a moment before 1970 has its moment read back.
+// No package is written for a moment before 2008 any more, but one made
+// before (or by hand) is still read: its regions.csv dated 1960.
 TEST(ComparePackages, ReadsMomentsBefore1970) {
   RunSandbox sandbox;
-  sandbox.request.year = 1960;
-  sandbox.request.month = 1;
-  sandbox.request.day = 1;
-  sandbox.request.hour = sandbox.request.minute = sandbox.request.second = 0;
   test::ExampleRelease().Write(sandbox.source);
   test::RecordingObserver observer;
   ASSERT_NE(RunConversion(sandbox.request, observer), RunOutcome::kStopped) << observer.log;
-  fs::path package;
-  for (const auto& e : fs::directory_iterator(sandbox.dest)) package = e.path();
+  std::vector<test::TarEntry> entries = test::ReadTarGz(sandbox.PackagePath());
+  for (test::TarEntry& e : entries) {
+    if (!e.name.ends_with("/source/regions.csv")) continue;
+    e.data.replace(0, e.data.find('\n'), "-315619200");
+    e.header = BuildTarHeader(e.name, static_cast<int64_t>(e.data.size()), 0, '0');
+  }
+  const fs::path package = sandbox.root / "dated-1960.tar.gz";
+  test::WriteBytes(package, test::GzipBytes(test::JoinTar(entries)));
   const PackageComparison c = ComparePackages(package, package);
   EXPECT_EQ(c.oldMoment, std::optional<int64_t>(-315619200));
   EXPECT_EQ(c.newMoment, c.oldMoment);

@@ -170,6 +170,8 @@ TEST(RunWithDeletedRecords, CompletesWithTheMismatchWarning) {
   release.street.push_back(gone);
   EXPECT_EQ(sandbox.Run(release), RunOutcome::kCompletedWithMismatch);
   EXPECT_NE(sandbox.observer.log.find("Таблица STREET.DBF: 7 записей, 6 сохранено (значения не совпадают)\r\n\r\n"
+                                  "Причины расхождения:\r\n"
+                                  "Таблица STREET.DBF: 1 записей помечены в файле как удалённые\r\n\r\n"
                                   "Выполнено, но с предупреждениями - контрольные значения не совпадают.\r\n\r\n"
                                   "Время выполнения: "),
             std::string::npos)

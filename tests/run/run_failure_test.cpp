@@ -143,19 +143,61 @@ TEST(RunCompletes, WithTwoHundredRegionsOfEachKind) {
   EXPECT_EQ(sandbox.observer.overall.position, 4 * 200 + 3);
 }
 
-TEST(RunStops, WhenTheMomentDoesNotFitTheTimestamp) {
-  RunSandbox sandbox;
-  sandbox.request.year = 2038;
-  sandbox.request.month = 1;
-  sandbox.request.day = 19;
-  sandbox.request.hour = 3;
-  sandbox.request.minute = 14;
-  sandbox.request.second = 8;
-  sandbox.Run(ExampleRelease());
-  EXPECT_EQ(sandbox.observer.log,
-            "Ошибка: дата обновления должна лежать в пределах от 1901-12-13 20:45:52 до 2038-01-19 03:14:07 "
-            "GMT\r\n\r\n");
-  ExpectStoppedWithNothingLeft(sandbox);
+// One second beyond the last moment the 32-bit timestamp holds or before the
+// first the sites' wizard accepts stops the run before the tables are read
+// (the bounds themselves are moments: UpdateMoment's tests).
+TEST(RunStops, WhenTheMomentLiesOutsideWhatTheSitesAccept) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+  };
+  const Case cases[] = {
+      {2038, 1, 19, 3, 14, 8}, {2008, 1, 10, 21, 19, 59}, {2007, 4, 10, 0, 0, 0}, {1970, 1, 1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    RunSandbox sandbox;
+    sandbox.request.year = c.year;
+    sandbox.request.month = c.month;
+    sandbox.request.day = c.day;
+    sandbox.request.hour = c.hour;
+    sandbox.request.minute = c.minute;
+    sandbox.request.second = c.second;
+    sandbox.Run(ExampleRelease());
+    EXPECT_EQ(sandbox.observer.log,
+              "Ошибка: дата обновления должна лежать в пределах от 2008-01-10 21:20:00 до 2038-01-19 03:14:07 "
+              "GMT\r\n\r\n");
+    ExpectStoppedWithNothingLeft(sandbox);
+  }
+}
+
+// A moment more than a day ahead of the machine's clock still gives the
+// package, but a yellow one that says why just above the verdict.
+TEST(RunCompletes, YellowWhenTheMomentIsMoreThanADayAheadOfTheClock) {
+  const int64_t moment = 1274087100;  // 2010-05-17 09:05:00, the sandbox's moment
+  struct Case {
+    int64_t clock;
+    bool warned;
+  };
+  for (const Case c : {Case{moment - 86400, false}, Case{moment - 86401, true}}) {
+    SCOPED_TRACE(c.clock);
+    RunSandbox sandbox;
+    sandbox.request.clock = [&] { return c.clock; };
+    sandbox.Run(ExampleRelease());
+    ASSERT_TRUE(fs::exists(sandbox.PackagePath())) << sandbox.observer.log;
+    const std::vector<std::string> messages = sandbox.Messages();
+    ASSERT_GE(messages.size(), 3u);
+    if (!c.warned) {
+      EXPECT_EQ(sandbox.outcome, RunOutcome::kCompleted);
+      EXPECT_EQ(sandbox.observer.log.find("Внимание"), std::string::npos) << sandbox.observer.log;
+      continue;
+    }
+    EXPECT_EQ(sandbox.outcome, RunOutcome::kCompletedWithMismatch);
+    EXPECT_EQ(messages[messages.size() - 3],
+              "Внимание: дата обновления 2010-05-17 09:05:00 GMT позже даты на часах компьютера "
+              "(2010-05-16 09:04:59 GMT) больше чем на сутки: сайты, загрузившие этот пакет, не примут следующий "
+              "пакет с более ранней датой");
+    EXPECT_EQ(messages[messages.size() - 2], "Выполнено, но с предупреждениями - дата обновления позже текущей.");
+    EXPECT_TRUE(messages.back().starts_with("Время выполнения: ")) << messages.back();
+  }
 }
 
 // A library caller may pass any numbers: a moment that is no real date and

@@ -25,11 +25,9 @@ TEST(UpdateMoment, TimestampIsTheUnixTimeOfTheMomentReadAsGmt) {
     int32_t timestamp;
   } cases[] = {
       {Moment(2010, 5, 17, 9, 5, 0), 1274087100},
-      {Moment(1970, 1, 1, 0, 0, 0), 0},
       {Moment(2011, 1, 1, 0, 0, 0), 1293840000},
-      {Moment(1969, 12, 31, 23, 59, 59), -1},
       {Moment(2038, 1, 19, 3, 14, 7), 2147483647},
-      {Moment(1901, 12, 13, 20, 45, 52), -2147483647 - 1},
+      {Moment(2008, 1, 10, 21, 20, 0), 1200000000},
   };
   for (const Case& c : cases) {
     const auto moment = ComputeUpdateMoment(c.input);
@@ -39,10 +37,27 @@ TEST(UpdateMoment, TimestampIsTheUnixTimeOfTheMomentReadAsGmt) {
   }
 }
 
-TEST(UpdateMoment, MomentsBeyondThe32BitTimestampAreRefused) {
-  EXPECT_FALSE(ComputeUpdateMoment(Moment(2038, 1, 19, 3, 14, 8)).has_value());
-  EXPECT_FALSE(ComputeUpdateMoment(Moment(2100, 1, 1, 0, 0, 0)).has_value());
-  EXPECT_FALSE(ComputeUpdateMoment(Moment(1901, 12, 13, 20, 45, 51)).has_value());
+// After 2038-01-19 03:14:07 the timestamp no longer fits 32 bits; before
+// 2008-01-10 21:20:00 (1200000000) the wizard on a site refuses the package.
+TEST(UpdateMoment, MomentsOutsideWhatTheSitesAcceptAreRefused) {
+  for (const RunRequest& outside : {Moment(2038, 1, 19, 3, 14, 8), Moment(2100, 1, 1, 0, 0, 0),
+                                    Moment(2008, 1, 10, 21, 19, 59), Moment(2007, 4, 10, 0, 0, 0),
+                                    Moment(1970, 1, 1, 0, 0, 0), Moment(1901, 12, 13, 20, 45, 52)})
+    EXPECT_FALSE(ComputeUpdateMoment(outside).has_value()) << outside.year << "-" << outside.month;
+}
+
+// A moment more than a day ahead of the clock is warned against; up to a day
+// ahead (time zones, a clock a little behind) it is not.
+TEST(UpdateMoment, OnlyAMomentMoreThanADayAheadOfTheClockIsWarnedAgainst) {
+  const int64_t clock = 1700000000;  // 2023-11-14 22:13:20
+  EXPECT_EQ(FutureMomentWarning(1700000000, clock), "");
+  EXPECT_EQ(FutureMomentWarning(1700000000 + 86400, clock), "");
+  EXPECT_EQ(FutureMomentWarning(1200000000, clock), "");
+  EXPECT_EQ(FutureMomentWarning(1700000000 + 86401, clock),
+            "Внимание: дата обновления 2023-11-15 22:13:21 GMT позже даты на часах компьютера "
+            "(2023-11-14 22:13:20 GMT) больше чем на сутки: сайты, загрузившие этот пакет, не примут следующий "
+            "пакет с более ранней датой");
+  EXPECT_NE(FutureMomentWarning(2147483647, clock), "");
 }
 
 TEST(UpdateMoment, OnlyRealDatesAndTimesAreMoments) {
