@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -120,6 +121,12 @@ void MainWindow::CreateControls() {
 
   StartButton = Place<QPushButton>(this, layout::kStartButton);
   connect(StartButton, &QPushButton::clicked, this, &MainWindow::StartRun);
+  OpenPackageFolderButton = new QPushButton(QString::fromUtf8("Открыть папку с пакетом"), this);
+  OpenPackageFolderButton->setObjectName(QStringLiteral("OpenPackageFolderButton"));
+  OpenPackageFolderButton->setGeometry(layout::kRightEdge - layout::kStartButton.width, layout::kStartButton.top,
+                                       layout::kStartButton.width, layout::kStartButton.height);
+  OpenPackageFolderButton->hide();
+  connect(OpenPackageFolderButton, &QPushButton::clicked, this, &MainWindow::OpenPackageFolder);
   DestinationDirectoryEdit = Place<QLineEdit>(this, layout::kDestinationDirectoryEdit);
   SourceDirectoryEdit = Place<QLineEdit>(this, layout::kSourceDirectoryEdit);
 
@@ -229,6 +236,18 @@ void MainWindow::ChooseDestinationFolder() {
   SelectDestinationDirectoryDialog->SetFileName(DestinationDirectoryEdit->text());
   if (SelectDestinationDirectoryDialog->Execute()) {
     DestinationDirectoryEdit->setText(SelectDestinationDirectoryDialog->FileName());
+  }
+}
+
+void MainWindow::SetFolderOpener(FolderOpener opener) { folderOpener_ = std::move(opener); }
+
+void MainWindow::OpenPackageFolder() {
+  if (packagePath_.empty()) return;
+  const QString folder = QFileInfo(QString::fromStdString(packagePath_)).absolutePath();
+  if (folderOpener_) {
+    folderOpener_(folder);
+  } else {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
   }
 }
 

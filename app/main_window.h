@@ -66,6 +66,7 @@ class MainWindow : public QWidget, public RunObserver {
   void Breathe() override;
   bool StopRequested() override { return stopRequested_; }
   bool ConfirmOverwrite(std::string_view question) override;
+  void OnPackageComplete(std::string_view path) override;
 
   // Background colours of the log display, which show how the last run ended.
   enum class LogColour { kWhite, kLightRed, kLightGreen, kLightYellow };
@@ -90,6 +91,12 @@ class MainWindow : public QWidget, public RunObserver {
   // The conversion the start button runs (kladr::RunConversion).
   using Runner = std::function<RunOutcome(const RunRequest& request, RunObserver& observer)>;
   void SetRunner(Runner runner);
+
+  // Opens a folder in the system's file manager (replaceable for the tests).
+  using FolderOpener = std::function<void(const QString& folder)>;
+  void SetFolderOpener(FolderOpener opener);
+  // Opens the folder of the package the last run left.
+  void OpenPackageFolder();
 
   // The default dialogs: a modal Yes/No warning box and a modal error box.
   static bool AskWithMessageBox(QWidget* owner, const QString& caption, const QString& text);
@@ -125,6 +132,8 @@ class MainWindow : public QWidget, public RunObserver {
   QLabel* SourceFolderLabel;
   QLabel* DestFolderLabel;
   QPushButton* StartButton;
+  // Shown once a run has left a package, beside the start button.
+  QPushButton* OpenPackageFolderButton;
   QLineEdit* DestinationDirectoryEdit;
   QLineEdit* SourceDirectoryEdit;
   LogDisplay* LogMessageDisplay;
@@ -149,6 +158,8 @@ class MainWindow : public QWidget, public RunObserver {
   std::function<void()> breatheObserver_;
   OverwriteQuestion overwriteQuestion_;
   ErrorDialog errorDialog_;
+  FolderOpener folderOpener_;
+  std::string packagePath_;  // full path of the package the last run left (UTF-8)
   Runner runner_;
 };
 

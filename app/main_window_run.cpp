@@ -61,10 +61,21 @@ void MainWindow::StartRun() {
   ClearLog();
   SetLogColour(LogColour::kWhite);
   SetInputsEnabled(false);
+  packagePath_.clear();
+  OpenPackageFolderButton->hide();
   running_ = true;
   stopRequested_ = false;
   try {
-    SetLogColour(ColourOf(runner_(request, *this)));
+    const RunOutcome outcome = runner_(request, *this);
+    SetLogColour(ColourOf(outcome));
+    const bool complete = outcome == RunOutcome::kCompleted || outcome == RunOutcome::kCompletedWithMismatch;
+    if (!complete) packagePath_.clear();
+    // Where the package lies, below the log (log.txt is stored already), and
+    // the way to its folder.
+    if (!packagePath_.empty()) {
+      LogMessageDisplay->AppendText("Пакет: " + packagePath_ + "\r\n");
+      OpenPackageFolderButton->show();
+    }
   } catch (const std::exception& error) {
     // The run reports its own errors in the log; anything that still gets out
     // is shown here.
@@ -113,6 +124,8 @@ void MainWindow::OnLogMessage(std::string_view text, bool isError) {
   LogMessageDisplay->AppendText(paragraph);
   if (isError) SetLogColour(LogColour::kLightRed);
 }
+
+void MainWindow::OnPackageComplete(std::string_view path) { packagePath_ = path; }
 
 std::string MainWindow::LogText() const { return LogMessageDisplay->Text(); }
 

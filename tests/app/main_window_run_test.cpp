@@ -151,11 +151,14 @@ TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(questions.empty());
 
-  const std::string log = window.LogText();
+  // Below the run's log the display names the package; log.txt holds the log alone.
+  const std::string packageLine = "Пакет: " + PackagePath().string() + "\r\n";
+  const std::string shown = window.LogText();
+  ASSERT_TRUE(shown.ends_with("\r\n\r\n" + packageLine)) << shown;
+  const std::string log = shown.substr(0, shown.size() - packageLine.size());
   EXPECT_TRUE(log.starts_with("Создание мастера с обновлением КЛАДР, дата обновления: ")) << log;
   EXPECT_NE(log.find("(timestamp: 1274087100)\r\n\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\r\n\r\nВсе действия выполнены.\r\n\r\nВремя выполнения: "), std::string::npos) << log;
-  EXPECT_TRUE(log.ends_with("\r\n\r\n"));
 
   const auto* global = window.findChild<QProgressBar*>("GlobalProgressBar");
   EXPECT_EQ(global->maximum(), 4 * 2 + 3);
@@ -323,7 +326,10 @@ TEST_F(WindowRun, MismatchRunTurnsTheLogYellowAndCompletesThePackage) {
   EXPECT_EQ(statesDuringRun, kRunning);
   EXPECT_EQ(EnabledStates(window), kIdle);
   EXPECT_EQ(LogBackground(), QColor(255, 250, 191));
-  const std::string log = window.LogText();
+  const std::string packageLine = "Пакет: " + PackagePath().string() + "\r\n";
+  const std::string shown = window.LogText();
+  ASSERT_TRUE(shown.ends_with("\r\n\r\n" + packageLine)) << shown;
+  const std::string log = shown.substr(0, shown.size() - packageLine.size());
   EXPECT_NE(log.find("Таблица STREET.DBF: 4 записей, 3 сохранено (значения не совпадают)"), std::string::npos)
       << log;
   EXPECT_NE(log.find("Причины расхождения:\r\nТаблица STREET.DBF: 1 записей относятся к регионам, которых нет в "
@@ -336,6 +342,29 @@ TEST_F(WindowRun, MismatchRunTurnsTheLogYellowAndCompletesThePackage) {
   const TarEntry* stored = FindEntry(entries, kLogEntry);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->data, Utf8ToWindows1251(log));
+}
+
+// A run that leaves a package offers its folder; one that leaves none, or a
+// new run, takes the offer back.
+TEST_F(WindowRun, APackageLeftIsNamedAndItsFolderOffered) {
+  std::vector<QString> opened;
+  window.SetFolderOpener([&](const QString& folder) { opened.push_back(folder); });
+  auto* offer = Find<QPushButton>(window, "OpenPackageFolderButton");
+  EXPECT_FALSE(offer->isVisible());
+  ExampleReleaseWithStreets(3).Write(source.path());
+  ClickStart();
+  ASSERT_TRUE(fs::exists(PackagePath()));
+  EXPECT_TRUE(offer->isVisible());
+  EXPECT_TRUE(offer->isEnabled());
+  EXPECT_TRUE(window.LogText().ends_with("\r\n\r\nПакет: " + PackagePath().string() + "\r\n")) << window.LogText();
+  QTest::mouseClick(offer, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(fs::path(opened[0].toStdString()), dest.path());
+
+  WriteBytes(source.path() / "STREET.DBF", "not a table");
+  ClickStart();
+  EXPECT_FALSE(offer->isVisible());
+  EXPECT_EQ(window.LogText().find("Пакет: "), std::string::npos) << window.LogText();
 }
 
 TEST_F(WindowRun, FailingRunTurnsTheLogRedAndReturnsToIdle) {
