@@ -138,12 +138,16 @@ std::vector<std::string> Messages(const std::string& out) {
   return messages;
 }
 
+// Waits for a state the program holds once it reaches it (its output pipe
+// full, its .part file there); the bound only ends a test whose program
+// never gets there, and is far beyond what a loaded machine takes.
 bool WaitUntil(const std::function<bool()>& done) {
-  for (int i = 0; i < 2000; ++i) {
-    if (done()) return true;
+  const auto giveUp = std::chrono::steady_clock::now() + 2min;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
     std::this_thread::sleep_for(5ms);
   }
-  return done();
+  return true;
 }
 
 class KladrPackStop : public ::testing::Test {

@@ -457,7 +457,10 @@ void RunUnderFileSizeLimit(const fs::path& path, rlim_t limit, const std::string
       // The compressing thread fails on the data handed over; the next write
       // raises its error, even one that hands nothing over.
       gz.Write(data.data(), data.size());
-      for (int i = 0; i < 10000; ++i) {
+      // Until the thread has failed; the bound only ends a stream that never
+      // reports its failure.
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+      while (std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         gz.Write("x", 1);
       }
