@@ -211,9 +211,14 @@ TEST_F(KladrPackStop, ASignalStopsTheRunAndLeavesNothing) {
     const char* name;
     size_t room;  // the bytes of the messages before it
   };
-  size_t beforeControlValues = 0;
-  for (auto m = messages.begin(); m != controlValues; ++m) beforeControlValues += m->size();
-  const Moment moments[] = {{"the package just created", 0}, {"the control values", beforeControlValues}};
+  // The final lines, from the control values on, are printed only once the
+  // package is stored: the last moment with the package unfinished is the
+  // message before them, the last data file's.
+  ASSERT_NE(controlValues, messages.begin());
+  const auto lastDataFile = controlValues - 1;
+  size_t beforeLastDataFile = 0;
+  for (auto m = messages.begin(); m != lastDataFile; ++m) beforeLastDataFile += m->size();
+  const Moment moments[] = {{"the package just created", 0}, {"the last data file's message", beforeLastDataFile}};
 
   std::vector<std::pair<std::string, std::string>> sources = {{"a folder", source_.string()}};
 #ifdef KLADR_HAVE_LIBARCHIVE
