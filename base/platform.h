@@ -99,6 +99,11 @@ int64_t FreeSpace(const std::filesystem::path& path);
 DateTimeParts UtcNow();
 int64_t UnixNow();
 
+// The locale the user chose for messages: on POSIX systems the first set of
+// LC_ALL, LC_MESSAGES and LANG (empty when none is); on Windows "ru" when the
+// user interface is in Russian and "en" otherwise.
+std::string UserMessagesLocaleName();
+
 // The user's regional formats: short date, long time, time separator. Windows
 // takes them from the user's regional settings, other systems from the locale
 // of LC_ALL / LC_TIME / LANG; where none is chosen (C, POSIX) the Russian form

@@ -116,6 +116,14 @@ void OpenClosedStandardDescriptors() {
   }
 }
 
+std::string UserMessagesLocaleName() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return value;
+  }
+  return {};
+}
+
 bool DirectoryExists(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);

@@ -367,4 +367,8 @@ void OutputFile::CloseTemporary() {
   if (_close(fd) != 0) ThrowWriteError(path_, errno);
 }
 
+std::string UserMessagesLocaleName() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? "ru" : "en";
+}
+
 }  // namespace kladr::platform

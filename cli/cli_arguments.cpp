@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/translation.h"
+
 namespace kladr::cli {
 namespace {
 
@@ -51,10 +53,6 @@ bool ParsePercent(const std::string& text, double* value) {
   return true;
 }
 
-constexpr const char* kMomentForms =
-    "\"YYYY-MM-DD HH:MM:SS\", \"YYYY-MM-DD\" (00:00:00), \"YYYY-MM-DDTHH:MM:SS\" with an optional \"Z\", "
-    "\"DD.MM.YYYY HH:MM:SS\" or \"DD.MM.YYYY\"";
-
 // The options the command knows, for "did you mean".
 constexpr const char* kOptions[] = {"--source", "--dest", "--moment", "--overwrite", "--verify", "--compare", "--format", "--max-drop", "--help", "--version"};
 
@@ -74,11 +72,6 @@ size_t EditDistance(const std::string& a, const std::string& b) {
   }
   return row[b.size()];
 }
-// Windows reads \" as a quote mark: a folder typed "D:\out\" swallows the
-// closing quote and the words after it into one argument.
-constexpr const char* kQuotedBackslashHint =
-    "\n(a quote inside an argument: a folder that ends in a backslash before the closing quote needs the "
-    "backslash doubled, \"D:\\Новый КЛАДР\\\\\", as Windows reads \\\" as a quote mark)";
 
 bool HoldsQuote(const std::string& text) { return text.find('"') != std::string::npos; }
 
@@ -152,15 +145,21 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
 #ifdef _WIN32
   // No Windows path holds a quote mark.
   if (ok && (HoldsQuote(out->request.sourceFolder) || HoldsQuote(out->request.destinationFolder))) {
-    *error = "a folder holds a quote mark: " +
-             (HoldsQuote(out->request.sourceFolder) ? out->request.sourceFolder : out->request.destinationFolder);
+    *error = TrFormat("a folder holds a quote mark: %s",
+                      {HoldsQuote(out->request.sourceFolder) ? out->request.sourceFolder
+                                                             : out->request.destinationFolder});
     ok = false;
   }
 #endif
   if (!ok) {
     for (const std::string& arg : args) {
       if (HoldsQuote(arg)) {
-        *error += kQuotedBackslashHint;
+        // Windows reads \" as a quote mark: a folder typed "D:\out\" swallows the
+        // closing quote and the words after it into one argument.
+        *error += "\n";
+        *error += TrFormat("(a quote inside an argument: a folder that ends in a backslash before the closing "
+                           "quote needs the backslash doubled, %s, as Windows reads \\\" as a quote mark)",
+                           {"\"D:\\Новый КЛАДР\\\\\""});
         break;
       }
     }
@@ -204,7 +203,7 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
     }
     if (name == "--overwrite") {
       if (inlineValue) {
-        *error = "--overwrite takes no value";
+        *error = Tr("--overwrite takes no value");
         return false;
       }
       result.overwrite = true;
@@ -212,12 +211,12 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
     }
     if (name == "--compare") {
       if (haveCompare) {
-        *error = "--compare given twice";
+        *error = TrFormat("%s given twice", {"--compare"});
         return false;
       }
       if (inlineValue || i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty() ||
           args[i + 1].starts_with("--") || args[i + 2].starts_with("--")) {
-        *error = "--compare needs two package files: OLD NEW";
+        *error = Tr("--compare needs two package files: OLD NEW");
         return false;
       }
       haveCompare = true;
@@ -228,18 +227,18 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
     }
     if (name != "--source" && name != "--dest" && name != "--moment" && name != "--verify" && name != "--format" &&
         name != "--max-drop") {
-      *error = "unknown argument: " + args[i];
+      *error = TrFormat("unknown argument: %s", {args[i]});
       if (name.starts_with("-")) {
         const std::string closest = ClosestOption(name);
-        if (!closest.empty()) *error += " (did you mean " + closest + "?)";
+        if (!closest.empty()) *error += TrFormat(" (did you mean %s?)", {closest});
       } else {
-        *error += " (a value follows its option: --source SOURCE, --dest DIR)";
+        *error += Tr(" (a value follows its option: --source SOURCE, --dest DIR)");
       }
       return false;
     }
     if (!inlineValue) {
       if (i + 1 >= args.size()) {
-        *error = name + " needs a value";
+        *error = TrFormat("%s needs a value", {name});
         return false;
       }
       value = args[++i];
@@ -251,24 +250,24 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
                  : name == "--max-drop" ? haveMaxDrop
                                         : haveMoment;
     if (seen) {
-      *error = name + " given twice";
+      *error = TrFormat("%s given twice", {name});
       return false;
     }
     seen = true;
     if (name == "--format") {
       if (value != "text" && value != "csv") {
-        *error = "--format must be text or csv, not \"" + value + "\"";
+        *error = TrFormat("--format must be text or csv, not \"%s\"", {value});
         return false;
       }
       result.compare.csv = value == "csv";
     } else if (name == "--max-drop") {
       if (!ParsePercent(value, &result.compare.maxDropPercent)) {
-        *error = "--max-drop must be a percentage from 0 to 100, not \"" + value + "\"";
+        *error = TrFormat("--max-drop must be a percentage from 0 to 100, not \"%s\"", {value});
         return false;
       }
     } else if (name == "--verify") {
       if (value.empty()) {
-        *error = "--verify needs a package file";
+        *error = Tr("--verify needs a package file");
         return false;
       }
       result.verifyPackage = value;
@@ -277,27 +276,30 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
     } else if (name == "--dest") {
       result.request.destinationFolder = value;
     } else if (!ParseMoment(value, &result.request)) {
-      *error = std::string("--moment must be a real GMT date and time in one of the forms ") + kMomentForms +
-               ", not \"" + value + "\"";
+      *error = TrFormat(
+          "--moment must be a real GMT date and time in one of the forms \"YYYY-MM-DD HH:MM:SS\", \"YYYY-MM-DD\" "
+          "(00:00:00), \"YYYY-MM-DDTHH:MM:SS\" with an optional \"Z\", \"DD.MM.YYYY HH:MM:SS\" or \"DD.MM.YYYY\", "
+          "not \"%s\"",
+          {value});
       return false;
     }
   }
   if ((haveFormat || haveMaxDrop) && !haveCompare) {
-    *error = "--format and --max-drop go with --compare";
+    *error = Tr("--format and --max-drop go with --compare");
     return false;
   }
   if (haveCompare) {
     if (haveSource || haveDest || haveMoment || haveVerify || result.overwrite) {
-      *error = "--compare is used alone: it compares two packages and runs no conversion";
+      *error = Tr("--compare is used alone: it compares two packages and runs no conversion");
       return false;
     }
   } else if (haveVerify) {
     if (haveSource || haveDest || haveMoment || result.overwrite) {
-      *error = "--verify is used alone: it checks a package and runs no conversion";
+      *error = Tr("--verify is used alone: it checks a package and runs no conversion");
       return false;
     }
   } else if (!result.help && !result.version && (!haveSource || !haveDest)) {
-    *error = !haveSource ? "--source is required" : "--dest is required";
+    *error = !haveSource ? Tr("--source is required") : Tr("--dest is required");
     return false;
   }
   *out = result;
@@ -306,8 +308,8 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
 
 }  // namespace
 
-const char* UsageText() {
-  return R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]
+std::string_view UsageText() {
+  return Tr(R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]
        kladr-pack --verify PACKAGE
        kladr-pack --compare OLD NEW [--format=text|csv] [--max-drop PERCENT]
        kladr-pack --help | --version
@@ -318,11 +320,11 @@ Examples:
   kladr-pack --verify out/zelvo-zkladr.update.2024-05-07-09-05-03.tar.gz
 
 Run 'kladr-pack --help' for what each option does.
-)";
+)");
 }
 
-const char* HelpText() {
-  return R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]
+std::string_view HelpText() {
+  return Tr(R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]
        kladr-pack --verify PACKAGE
        kladr-pack --compare OLD NEW [--format=text|csv] [--max-drop PERCENT]
        kladr-pack --help | --version
@@ -400,7 +402,7 @@ Exit status:
      or the package already exists and --overwrite was not given
   2  wrong usage: no arguments, an unknown or repeated option, a missing value,
      or a --moment that is not a real date and time in one of its forms
-)";
+)");
 }
 
 }  // namespace kladr::cli

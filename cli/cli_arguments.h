@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/date_time.h"
@@ -36,7 +37,8 @@ bool ParseMoment(const std::string& text, RunRequest* request);
 
 // The short usage with three examples (for a call without arguments), and the
 // whole help text.
-const char* UsageText();
-const char* HelpText();
+// Both in the chosen language.
+std::string_view UsageText();
+std::string_view HelpText();
 
 }  // namespace kladr::cli

@@ -4,6 +4,7 @@
 
 #include "cli/console.h"
 #include "cli/stop_signals.h"
+#include "cli/translation.h"
 
 namespace kladr::cli {
 namespace {
@@ -107,16 +108,16 @@ bool ConsoleObserver::ConfirmOverwrite(std::string_view question) {
 
 std::string ConsoleObserver::OutcomeLine(RunOutcome outcome, bool outIsTerminal) const {
   switch (outcome) {
-    case RunOutcome::kCompleted: return "kladr-pack: package complete: " + packagePath_ + "\n";
+    case RunOutcome::kCompleted: return TrFormat("kladr-pack: package complete: %s\n", {packagePath_});
     case RunOutcome::kCompletedWithMismatch:
-      return "kladr-pack: package complete with warnings, a control value differs (see the log): " + packagePath_ +
-             "\n";
+      return TrFormat("kladr-pack: package complete with warnings, a control value differs (see the log): %s\n",
+                      {packagePath_});
     case RunOutcome::kDeclined: return {};
     case RunOutcome::kStopped: break;
   }
   if (outIsTerminal) return {};  // the log's error lines are on the same screen
-  std::string line = "kladr-pack: stopped: " + (firstError_.empty() ? std::string("an error") : firstError_);
-  if (errors_ > 1) line += " (and " + std::to_string(errors_ - 1) + " more in the log)";
+  std::string line = TrFormat("kladr-pack: stopped: %s", {firstError_.empty() ? Tr("an error") : firstError_});
+  if (errors_ > 1) line += TrFormat(" (and %s more in the log)", {std::to_string(errors_ - 1)});
   return line + "\n";
 }
 

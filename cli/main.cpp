@@ -18,6 +18,7 @@
 #include "cli/console.h"
 #include "cli/console_observer.h"
 #include "cli/stop_signals.h"
+#include "cli/translation.h"
 #include "cli/verify_command.h"
 #include "kladr_settings.h"
 #include "run/run_conversion.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
   cli::UseUtf8StandardStreams();
+  cli::UseLanguageOfUser();
   // Arguments in UTF-8 (on Windows taken from the UTF-16 command line).
   const std::vector<std::string> commandLine = cli::CommandLineArguments(argc, argv);
   const std::vector<std::string> args(commandLine.begin() + (commandLine.empty() ? 0 : 1), commandLine.end());
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
   cli::CliArguments arguments;
   std::string error;
   if (!cli::ParseCliArguments(args, platform::UtcNow(), &arguments, &error)) {
-    cli::WriteText(stderr, "kladr-pack: " + error + "\nTry 'kladr-pack --help'.\n");
+    cli::WriteText(stderr, "kladr-pack: " + error + "\n" + std::string(cli::Tr("Try 'kladr-pack --help'.")) + "\n");
     return kExitUsage;
   }
   if (arguments.help) {
@@ -85,9 +87,8 @@ int main(int argc, char** argv) {
     case RunOutcome::kCompleted: return kExitCompleted;
     case RunOutcome::kCompletedWithMismatch: return kExitMismatch;
     case RunOutcome::kDeclined:
-      cli::WriteText(stderr,
-                     "kladr-pack: the package already exists and was left untouched; "
-                     "pass --overwrite to replace it\n");
+      cli::WriteText(stderr, cli::Tr("kladr-pack: the package already exists and was left untouched; "
+                                     "pass --overwrite to replace it\n"));
       return kExitStopped;
     case RunOutcome::kStopped: break;
   }

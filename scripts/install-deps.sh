@@ -25,6 +25,8 @@ done
 packages=(
   build-essential cmake pkg-config file
   zlib1g-dev libarchive-dev
+  # msgfmt compiles the command's Russian texts (po/ru.po) into the programs
+  gettext
   qt6-base-dev libgl-dev qt6-translations-l10n
 )
 
