@@ -1,5 +1,8 @@
 #include "app/date_edit.h"
 
+#include <algorithm>
+#include <memory>
+
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -65,6 +68,29 @@ void DateEdit::ShowCalendar() {
   if (picked) SetDate(*picked);
 }
 
+void DateEdit::MoveSelectionWithPage(QCalendarWidget* calendar) {
+  // The day the user chose (by mouse or keyboard), kept while the months go
+  // by: the 31st shows as the 30th in April and is the 31st again in May.
+  struct Choice {
+    int day;
+    bool moving = false;
+  };
+  auto choice = std::make_shared<Choice>(Choice{calendar->selectedDate().day()});
+  QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, [calendar, choice] {
+    if (!choice->moving) choice->day = calendar->selectedDate().day();
+  });
+  QObject::connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
+                   [calendar, choice](int year, int month) {
+                     const QDate selected = calendar->selectedDate();
+                     if (selected.year() == year && selected.month() == month) return;
+                     const QDate first(year, month, 1);
+                     if (!first.isValid()) return;
+                     choice->moving = true;
+                     calendar->setSelectedDate(QDate(year, month, std::min(choice->day, first.daysInMonth())));
+                     choice->moving = false;
+                   });
+}
+
 std::optional<QDate> DateEdit::PickFromCalendar(QWidget* owner, QDate current) {
   QDialog dialog(owner);
   auto* calendar = new QCalendarWidget(&dialog);
@@ -74,6 +100,7 @@ std::optional<QDate> DateEdit::PickFromCalendar(QWidget* owner, QDate current) {
   calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   calendar->setDateRange(FirstDate(), LastDate());
   if (current.isValid()) calendar->setSelectedDate(current);
+  MoveSelectionWithPage(calendar);
 
   auto* buttons = new QDialogButtonBox(&dialog);
   buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

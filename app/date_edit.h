@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QWidget>
 
+class QCalendarWidget;
 class QLineEdit;
 class QToolButton;
 
@@ -41,6 +42,9 @@ class DateEdit : public QWidget {
   void SetDatePicker(DatePicker picker) { picker_ = std::move(picker); }
   // The default picker: a modal calendar with headings, day names, OK and Cancel.
   static std::optional<QDate> PickFromCalendar(QWidget* owner, QDate current);
+  // Turning the calendar to another month or year takes the selected day
+  // along (the last day of a shorter month), so OK takes the date shown.
+  static void MoveSelectionWithPage(QCalendarWidget* calendar);
 
  public slots:
   void ShowCalendar();

@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/run_progress_bar.h"
 #include "app/time_field.h"
+#include "run/pasted_path.h"
 
 namespace kladr {
 namespace {
@@ -42,8 +43,8 @@ QString FromUtf8(std::string_view text) {
 
 RunRequest MainWindow::CurrentRunRequest() const {
   RunRequest input;
-  input.sourceFolder = SourceDirectoryEdit->text().toStdString();
-  input.destinationFolder = DestinationDirectoryEdit->text().toStdString();
+  input.sourceFolder = PathFromPastedText(SourceDirectoryEdit->text().toStdString(), kNativePathStyle);
+  input.destinationFolder = PathFromPastedText(DestinationDirectoryEdit->text().toStdString(), kNativePathStyle);
   const QDate date = DateDate->Date();
   input.year = date.year();
   input.month = date.month();
@@ -57,6 +58,11 @@ RunRequest MainWindow::CurrentRunRequest() const {
 void MainWindow::StartRun() {
   // A field still being typed in shows the value the run will use.
   for (TimeField* field : {DateHour, DateMin, DateSec}) field->Settle();
+  // So do the folder fields: a pasted path shows without its quotes or address.
+  for (QLineEdit* field : {SourceDirectoryEdit, DestinationDirectoryEdit}) {
+    const std::string path = PathFromPastedText(field->text().toStdString(), kNativePathStyle);
+    if (path != field->text().toStdString()) field->setText(FromUtf8(path));
+  }
   const RunRequest request = CurrentRunRequest();
   ClearLog();
   SetLogColour(LogColour::kWhite);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app_win32/wide_text.h"
+#include "run/pasted_path.h"
 
 namespace kladr::win32 {
 
@@ -29,8 +30,8 @@ std::wstring SpinFieldText(int value) {
 RunRequest MakeRunRequest(std::wstring_view sourceFolder, std::wstring_view destinationFolder,
                           const MomentFields& moment) {
   RunRequest request;
-  request.sourceFolder = Utf8FromWide(sourceFolder);
-  request.destinationFolder = Utf8FromWide(destinationFolder);
+  request.sourceFolder = PathFromPastedText(Utf8FromWide(sourceFolder), PathStyle::kWindows);
+  request.destinationFolder = PathFromPastedText(Utf8FromWide(destinationFolder), PathStyle::kWindows);
   request.year = moment.year;
   request.month = moment.month;
   request.day = moment.day;

@@ -1,5 +1,6 @@
 // The run request from what the window's fields hold: the two folder texts and
 // the update moment (the date picker's date, the hour, minute and second fields).
+// The folder texts are taken as pasted paths (PathFromPastedText).
 #pragma once
 
 #include <string>

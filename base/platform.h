@@ -104,6 +104,10 @@ int64_t UnixNow();
 // user interface is in Russian and "en" otherwise.
 std::string UserMessagesLocaleName();
 
+// How the user chooses another temporary folder, for a message: the
+// environment variable(s) the system reads it from.
+std::string TemporaryFolderChoice();
+
 // The user's regional formats: short date, long time, time separator. Windows
 // takes them from the user's regional settings, other systems from the locale
 // of LC_ALL / LC_TIME / LANG; where none is chosen (C, POSIX) the Russian form

@@ -124,6 +124,8 @@ std::string UserMessagesLocaleName() {
   return {};
 }
 
+std::string TemporaryFolderChoice() { return "переменная окружения TMPDIR"; }
+
 bool DirectoryExists(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec);

@@ -367,6 +367,9 @@ void OutputFile::CloseTemporary() {
   if (_close(fd) != 0) ThrowWriteError(path_, errno);
 }
 
+// GetTempPath reads TMP first, then TEMP.
+std::string TemporaryFolderChoice() { return "переменные окружения TMP и TEMP"; }
+
 std::string UserMessagesLocaleName() {
   return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? "ru" : "en";
 }

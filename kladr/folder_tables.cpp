@@ -22,14 +22,17 @@ std::string Joined(std::string_view folder, std::string_view name) {
 
 // The entry names of `folder` that name a table in any case, by table; false
 // when the folder cannot be listed.
+// (and the names of its other .DBF files into `others`, when given).
 bool MatchTables(std::string_view folder, std::array<std::vector<std::string>, kKladrTableCount>* names,
-                 std::string* reason) {
+                 std::string* reason, std::vector<std::string>* others = nullptr) {
   std::vector<platform::FolderEntry> entries;
   if (!platform::ListFolder(platform::PathFromUtf8(folder), &entries, reason)) return false;
   for (const platform::FolderEntry& entry : entries) {
     if (entry.isFolder) continue;
     if (const std::optional<KladrTableId> id = TableOfFileName(entry.name))
       (*names)[static_cast<size_t>(*id)].push_back(entry.name);
+    else if (others && IsDbfFileName(entry.name))
+      others->push_back(entry.name);
   }
   return true;
 }
@@ -40,7 +43,7 @@ FolderTables FindTablesInFolder(std::string_view folder) {
   FolderTables tables;
   tables.paths = TablePaths::InFolder(folder);
   std::array<std::vector<std::string>, kKladrTableCount> names;
-  if (!MatchTables(folder, &names, &tables.listError)) return tables;
+  if (!MatchTables(folder, &names, &tables.listError, &tables.otherTables)) return tables;
   for (int i = 0; i < kKladrTableCount; ++i) {
     const auto id = static_cast<KladrTableId>(i);
     const std::vector<std::string>& found = names[static_cast<size_t>(i)];

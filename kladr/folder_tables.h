@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kladr/kladr_tables.h"
 
@@ -19,6 +20,8 @@ struct FolderTables {
   // Not empty when the folder could not be listed: the system's reason. The
   // standard names are taken then.
   std::string listError;
+  // The names of the folder's other .DBF files, as listed.
+  std::vector<std::string> otherTables;
 
   bool Matched(KladrTableId id) const { return matched[static_cast<size_t>(id)]; }
 };

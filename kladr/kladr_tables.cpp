@@ -26,6 +26,12 @@ const char* TableFileName(KladrTableId id) {
   return "";
 }
 
+bool IsDbfFileName(std::string_view fileName) {
+  if (fileName.size() < 5) return false;
+  const std::string_view ext = fileName.substr(fileName.size() - 4);
+  return ext[0] == '.' && (ext[1] | 0x20) == 'd' && (ext[2] | 0x20) == 'b' && (ext[3] | 0x20) == 'f';
+}
+
 std::optional<KladrTableId> TableOfFileName(std::string_view fileName) {
   for (int i = 0; i < kKladrTableCount; ++i) {
     const auto id = static_cast<KladrTableId>(i);

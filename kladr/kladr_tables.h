@@ -20,6 +20,8 @@ inline constexpr int kKladrTableCount = 5;
 const char* TableFileName(KladrTableId id);
 // The table whose file name this is, in any case ("kladr.dbf" is KLADR.DBF).
 std::optional<KladrTableId> TableOfFileName(std::string_view fileName);
+// A dBase table's file name: one that ends in ".DBF" in any case.
+bool IsDbfFileName(std::string_view fileName);
 // The fields the system reads from a table, in the order the table check reads them.
 const std::vector<std::string>& RequiredFields(KladrTableId id);
 

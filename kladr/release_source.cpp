@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/platform.h"
 #include "kladr/kladr_tables.h"
+#include "kladr/unpack_room.h"
 
 #ifdef KLADR_HAVE_LIBARCHIVE
 #include <archive.h>
@@ -30,6 +31,12 @@ constexpr size_t kReadBlock = 1 << 20;
 constexpr uint64_t kLargestTable = uint64_t{4} << 30;
 constexpr uint64_t kProgressStep = 256 << 10;
 
+struct ArchivedTable {
+  std::string path;  // as the archive names it
+  uint64_t size = 0;  // as the archive declares it; never above kLargestTable
+  bool found = false;
+};
+
 std::string FileNameOf(const std::string& sourceUtf8) {
   return platform::PathToUtf8(platform::PathFromUtf8(sourceUtf8).filename());
 }
@@ -45,9 +52,6 @@ std::string Replace(std::string text, std::string_view placeholder, std::string_
 constexpr char kDamaged[] = "архив #FILE_NAME# повреждён или не читается: #REASON#";
 constexpr char kTwice[] = "архив #FILE_NAME# содержит таблицу #TABLE# дважды: #FIRST# и #SECOND#";
 constexpr char kTwoFolders[] = "таблицы в архиве #FILE_NAME# лежат в разных папках: #FIRST# и #SECOND#";
-constexpr char kNoRoom[] =
-    "недостаточно места для распаковки архива #FILE_NAME# во временной папке #FOLDER#: нужно #NEED# байт, "
-    "свободно #FREE# байт";
 constexpr char kNoFolder[] = "невозможно создать временную папку для распаковки архива #FILE_NAME#: #REASON#";
 constexpr char kArjArchive[] =
     "архив #FILE_NAME# сжат в формате ARJ, который программа не читает: распакуйте его и укажите папку с таблицами";
@@ -94,12 +98,6 @@ class ArchiveReader {
   int status_ = ARCHIVE_FATAL;
 };
 
-struct ArchivedTable {
-  std::string path;  // as the archive names it
-  uint64_t size = 0;  // as the archive declares it; never above kLargestTable
-  bool found = false;
-};
-
 // The entry's path in the archive, "/" between folders.
 std::string EntryPath(archive_entry* entry) {
 #ifdef _WIN32
@@ -125,10 +123,25 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+#endif  // KLADR_HAVE_LIBARCHIVE
+
+}  // namespace
+
+// What the first pass over an archive found.
+struct ReleaseSource::Listing {
+  std::array<ArchivedTable, kKladrTableCount> tables;
+  std::vector<std::string> otherTables;  // names of its other .DBF files
+};
+
+namespace {
+
+#ifdef KLADR_HAVE_LIBARCHIVE
+
 class Unpacker {
  public:
-  Unpacker(const std::string& sourceUtf8, const UnpackProgress& progress)
-      : path_(platform::PathFromUtf8(sourceUtf8)), name_(FileNameOf(sourceUtf8)), progress_(progress) {}
+  Unpacker(const std::string& sourceUtf8, ReleaseSource::Listing& listing)
+      : path_(platform::PathFromUtf8(sourceUtf8)), name_(FileNameOf(sourceUtf8)), tables_(listing.tables),
+        otherTables_(listing.otherTables) {}
 
   // First pass: the headers only. Finds the tables and stops on a table held
   // twice or in two folders.
@@ -145,7 +158,10 @@ class Unpacker {
       if (archive_entry_filetype(entry) != AE_IFREG) continue;
       const std::string path = EntryPath(entry);
       const std::optional<KladrTableId> id = TableOfFileName(BaseOf(path));
-      if (!id) continue;
+      if (!id) {
+        if (IsDbfFileName(BaseOf(path))) otherTables_.push_back(BaseOf(path));
+        continue;
+      }
       ArchivedTable& table = tables_[static_cast<size_t>(*id)];
       if (table.found) {
         return Fail(error, Replace(Replace(Replace(Replace(kTwice, "#FILE_NAME#", name_), "#TABLE#", TableFileName(*id)),
@@ -184,16 +200,15 @@ class Unpacker {
     total_ = need;
     const int64_t free = freeSpace ? freeSpace(folder) : platform::FreeSpace(folder);
     if (free >= 0 && static_cast<uint64_t>(free) < need + kFreeSpaceMargin) {
-      return Fail(error, Replace(Replace(Replace(Replace(kNoRoom, "#FILE_NAME#", name_), "#FOLDER#",
-                                                 platform::PathToUtf8(folder)),
-                                         "#NEED#", std::to_string(need)),
-                                 "#FREE#", std::to_string(free)));
+      return Fail(error, NoRoomToUnpackMessage(name_, platform::PathToUtf8(folder), need + kFreeSpaceMargin,
+                                               static_cast<uint64_t>(free), platform::TemporaryFolderChoice()));
     }
     return true;
   }
 
   // Second pass: the tables' data into the folder, under their standard names.
-  bool Extract(const std::filesystem::path& folder, std::string* error) {
+  bool Extract(const std::filesystem::path& folder, const UnpackProgress& progress, std::string* error) {
+    progress_ = progress;
     if (std::none_of(tables_.begin(), tables_.end(), [](const ArchivedTable& t) { return t.found; })) return true;
     ArchiveReader reader(path_);
     if (!reader.Opened()) return Fail(error, Damaged(reader.Error()));
@@ -286,8 +301,9 @@ class Unpacker {
 
   std::filesystem::path path_;
   std::string name_;
-  const UnpackProgress& progress_;
-  std::array<ArchivedTable, kKladrTableCount> tables_;
+  UnpackProgress progress_;
+  std::array<ArchivedTable, kKladrTableCount>& tables_;
+  std::vector<std::string>& otherTables_;
   uint64_t total_ = 0, done_ = 0, nextReport_ = 0;
 };
 
@@ -295,6 +311,8 @@ class Unpacker {
 
 }  // namespace
 
+ReleaseSource::ReleaseSource() = default;
+ReleaseSource::ReleaseSource(FreeSpaceQuery freeSpace) : freeSpace_(std::move(freeSpace)) {}
 ReleaseSource::~ReleaseSource() { RemoveTemporaryFolder(); }
 
 bool ReleaseSource::IsArchive(const std::string& sourceUtf8) {
@@ -316,13 +334,46 @@ void ReleaseSource::RemoveTemporaryFolder() {
 }
 
 void ReleaseSource::Open(const std::string& sourceUtf8, const UnpackProgress& progress) {
+  Inspect(sourceUtf8);
+  Unpack(progress);
+}
+
+void ReleaseSource::Inspect(const std::string& sourceUtf8) {
   RemoveTemporaryFolder();
-  folder_ = sourceUtf8;
+  listing_.reset();
+  source_ = folder_ = sourceUtf8;
   if (!IsArchive(sourceUtf8)) return;
 #ifdef KLADR_HAVE_LIBARCHIVE
-  Unpacker unpacker(sourceUtf8, progress);
+  auto listing = std::make_unique<Listing>();
+  Unpacker unpacker(sourceUtf8, *listing);
   std::string error;
   if (!unpacker.List(&error)) throw KladrError(ErrorKind::kInput, error);
+  listing_ = std::move(listing);
+#else
+  throw KladrError(ErrorKind::kInput,
+                   "архив " + FileNameOf(sourceUtf8) +
+                       " не может быть прочитан: эта сборка программы читает таблицы только из папки; распакуйте "
+                       "архив и укажите папку с таблицами");
+#endif
+}
+
+std::array<bool, kKladrTableCount> ReleaseSource::HeldTables() const {
+  std::array<bool, kKladrTableCount> held{};
+  if (listing_)
+    for (size_t i = 0; i < held.size(); ++i) held[i] = listing_->tables[i].found;
+  return held;
+}
+
+std::vector<std::string> ReleaseSource::OtherTables() const {
+  return listing_ ? listing_->otherTables : std::vector<std::string>();
+}
+
+void ReleaseSource::Unpack(const UnpackProgress& progress) {
+  if (!listing_ || Unpacked()) return;
+#ifdef KLADR_HAVE_LIBARCHIVE
+  const std::string& sourceUtf8 = source_;
+  Unpacker unpacker(sourceUtf8, *listing_);
+  std::string error;
   std::string reason;
   temporaryFolder_ = platform::CreatePrivateTemporaryFolder(kTemporaryPrefix, &reason);
   if (temporaryFolder_.empty()) {
@@ -330,16 +381,13 @@ void ReleaseSource::Open(const std::string& sourceUtf8, const UnpackProgress& pr
                      Replace(Replace(kNoFolder, "#FILE_NAME#", FileNameOf(sourceUtf8)), "#REASON#", reason));
   }
   folder_ = platform::PathToUtf8(temporaryFolder_);
-  if (!unpacker.CheckRoom(temporaryFolder_, freeSpace_, &error) || !unpacker.Extract(temporaryFolder_, &error)) {
+  if (!unpacker.CheckRoom(temporaryFolder_, freeSpace_, &error) ||
+      !unpacker.Extract(temporaryFolder_, progress, &error)) {
     RemoveTemporaryFolder();
     throw KladrError(ErrorKind::kInput, error);
   }
 #else
   (void)progress;
-  throw KladrError(ErrorKind::kInput,
-                   "архив " + FileNameOf(sourceUtf8) +
-                       " не может быть прочитан: эта сборка программы читает таблицы только из папки; распакуйте "
-                       "архив и укажите папку с таблицами");
 #endif
 }
 

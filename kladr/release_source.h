@@ -8,12 +8,17 @@
 //   // the temporary folder is removed when `source` goes, however the run ends
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
+
+#include "kladr/kladr_tables.h"
 
 namespace kladr {
 
@@ -28,10 +33,10 @@ using FreeSpaceQuery = std::function<int64_t(const std::filesystem::path& folder
 
 class ReleaseSource {
  public:
-  ReleaseSource() = default;
+  ReleaseSource();
   // Asks `freeSpace` instead of the file system how much room the temporary
   // folder has (the tests of the room check).
-  explicit ReleaseSource(FreeSpaceQuery freeSpace) : freeSpace_(std::move(freeSpace)) {}
+  explicit ReleaseSource(FreeSpaceQuery freeSpace);
   ~ReleaseSource();  // removes the temporary folder of an unpacked archive
   ReleaseSource(const ReleaseSource&) = delete;
   ReleaseSource& operator=(const ReleaseSource&) = delete;
@@ -48,6 +53,20 @@ class ReleaseSource {
   // line without the error prefix) when the archive is damaged or unreadable,
   // holds a table twice or in two folders, or does not fit.
   void Open(const std::string& sourceUtf8, const UnpackProgress& progress);
+  // Open in two steps, so that what an archive lacks is known before anything
+  // is unpacked. Inspect reads an archive's list of entries (and throws as Open
+  // does for what the list shows wrong); a folder is taken as it is. Unpack
+  // then unpacks the inspected archive's tables.
+  void Inspect(const std::string& sourceUtf8);
+  void Unpack(const UnpackProgress& progress);
+
+  // After Inspect of an archive: which tables it holds (none for a folder),
+  // and the names of the other .DBF files in it.
+  std::array<bool, kKladrTableCount> HeldTables() const;
+  std::vector<std::string> OtherTables() const;
+  bool IsInspectedArchive() const { return listing_ != nullptr; }
+
+  struct Listing;
 
   // The folder text the run reads the tables from (UTF-8).
   const std::string& Folder() const { return folder_; }
@@ -57,8 +76,9 @@ class ReleaseSource {
   void RemoveTemporaryFolder();
 
   FreeSpaceQuery freeSpace_;  // empty: the file system's own answer
-  std::string folder_;
+  std::string source_, folder_;
   std::filesystem::path temporaryFolder_;
+  std::unique_ptr<Listing> listing_;
 };
 
 }  // namespace kladr

@@ -50,6 +50,14 @@ bool NamesATable(const std::string& text) {
          (ext[3] | 0x20) == 'f';
 }
 
+// A source named like a release's archive (.7z, .zip, .rar, .arj in any case):
+// when it is not there, the log speaks of an archive, not of a folder.
+bool NamesAnArchive(const std::string& text) {
+  std::string ext = platform::PathToUtf8(platform::PathFromUtf8(text).extension());
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".7z" || ext == ".zip" || ext == ".rar" || ext == ".arj";
+}
+
 // The folder texts stay UTF-8: the platform layer opens files by their wide
 // names on Windows, and a narrow code page would lose Cyrillic folder names.
 void CheckFolders(const RunRequest& request) {
@@ -62,6 +70,8 @@ void CheckFolders(const RunRequest& request) {
     // Opening a FIFO or reading a device may wait for ever: it is never opened.
     missing.push_back("источник " + platform::AbsolutePathText(source) +
                       " - не папка и не файл архива, а канал, устройство или сокет");
+  } else if (!sourceIsFolder && !ReleaseSource::IsArchive(source) && NamesAnArchive(source)) {
+    missing.push_back("архив выпуска не найден\r\n" + WherePathLeads(source, ""));
   } else if (!sourceIsFolder && (!ReleaseSource::IsArchive(source) || NamesATable(source))) {
     missing.push_back("папка с исходными файлами не найдена\r\n" +
                       WherePathLeads(source, "это таблица, а не папка: укажите папку с таблицами или архив выпуска"));
@@ -112,12 +122,19 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
     return target.has_value();
   };
   const bool fromArchive = ReleaseSource::IsArchive(request.sourceFolder);
-  if (fromArchive && !settleTarget()) return RunOutcome::kDeclined;
+  ReleaseSource release;
+  if (fromArchive) {
+    // What the archive lacks is told from its list, before the question and
+    // the unpacking, as a folder's missing tables are.
+    release.Inspect(request.sourceFolder);
+    TestArchiveHoldsTables(release.HeldTables(), release.OtherTables(), {request.sourceFolder, true});
+    if (!settleTarget()) return RunOutcome::kDeclined;
+  }
   stop.CheckStop();
   // An archive's tables are unpacked into a temporary folder, removed when the
   // run ends, whichever way.
-  ReleaseSource release;
-  release.Open(request.sourceFolder, UnpackProgressOn(run.observer));
+  if (fromArchive) release.Unpack(UnpackProgressOn(run.observer));
+  else release.Inspect(request.sourceFolder);
   // The tables' names match in any case, as in an archive.
   const FolderTables found = FindTablesInFolder(release.Folder());
   TestTablesOpen(found, {request.sourceFolder, release.Unpacked()});

@@ -1,7 +1,8 @@
 #include "run/source_check.h"
 
-#include <limits>
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,46 @@ int32_t& InitialCount(InitialCounts& counts, KladrTableId id) {
   return counts.street;
 }
 
+// The most names of other tables the log lists.
+constexpr size_t kOtherTablesListed = 10;
+
+// After the lines of the missing tables: where they were looked for, the
+// subfolder that holds them, and, when none of the five is there but other
+// tables are, that this is not a release at all.
+void SayWhereTablesWereLookedFor(std::vector<std::string>& failures, const TableSource& source,
+                                 const std::array<bool, kKladrTableCount>& missing,
+                                 const std::vector<std::string>& otherTables) {
+  std::string& last = failures.back();
+  last += (source.archive ? "\r\nтаблицы искали в архиве " : "\r\nтаблицы искали в папке ") +
+          platform::AbsolutePathText(source.text);
+  const std::string subfolder = source.archive ? std::string() : SubfolderHoldingTables(source.text, missing);
+  if (!subfolder.empty()) last += "\r\nтаблицы найдены в подпапке " + subfolder + ": укажите её";
+  const bool noneFound = std::all_of(missing.begin(), missing.end(), [](bool m) { return m; });
+  if (!noneFound || otherTables.empty()) return;
+  std::string names;
+  for (size_t i = 0; i < otherTables.size() && i < kOtherTablesListed; ++i)
+    names += (i == 0 ? "" : ", ") + otherTables[i];
+  if (otherTables.size() > kOtherTablesListed)
+    names += " и ещё " + std::to_string(otherTables.size() - kOtherTablesListed);
+  failures.push_back(std::string("это не выпуск КЛАДР 4.0: ") + (source.archive ? "в архиве" : "в папке") +
+                     " лежат другие таблицы: " + names);
+}
+
 }  // namespace
+
+void TestArchiveHoldsTables(const std::array<bool, kKladrTableCount>& held,
+                            const std::vector<std::string>& otherTables, const TableSource& source) {
+  std::vector<std::string> failures;
+  std::array<bool, kKladrTableCount> missing{};
+  for (const KladrTableId id : kTableOrder) {
+    if (held[static_cast<size_t>(id)]) continue;
+    missing[static_cast<size_t>(id)] = true;
+    failures.push_back(std::string("не найден файл: ") + TableFileName(id));
+  }
+  if (failures.empty()) return;
+  SayWhereTablesWereLookedFor(failures, source, missing, otherTables);
+  throw KladrError(ErrorKind::kInput, std::move(failures));
+}
 
 void TestTablesOpen(const FolderTables& found, const TableSource& source) {
   const TablePaths& tables = found.paths;
@@ -53,11 +93,7 @@ void TestTablesOpen(const FolderTables& found, const TableSource& source) {
     failures.push_back("папка с исходными файлами не читается: " + found.listError + "\r\nпуть: " +
                        platform::AbsolutePathText(source.text));
   } else if (anyMissing) {
-    std::string& last = failures.back();
-    last += (source.archive ? "\r\nтаблицы искали в архиве " : "\r\nтаблицы искали в папке ") +
-            platform::AbsolutePathText(source.text);
-    const std::string subfolder = source.archive ? std::string() : SubfolderHoldingTables(source.text, missing);
-    if (!subfolder.empty()) last += "\r\nтаблицы найдены в подпапке " + subfolder + ": укажите её";
+    SayWhereTablesWereLookedFor(failures, source, missing, source.archive ? std::vector<std::string>() : found.otherTables);
   }
   if (!failures.empty()) throw KladrError(ErrorKind::kInput, std::move(failures));
 }

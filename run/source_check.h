@@ -2,7 +2,9 @@
 // exists, and the table check (record counts, required fields) after it.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "kladr/folder_tables.h"
 #include "kladr/kladr_tables.h"
@@ -24,6 +26,12 @@ struct TableSource {
 // folder that cannot be read gives the system's reason instead of the missing
 // tables' lines.
 void TestTablesOpen(const FolderTables& tables, const TableSource& source);
+
+// The same for an archive before it is unpacked, from its list of entries:
+// one message per table it does not hold. When it holds none of them but other
+// .DBF tables, a last message says that it is no KLADR release and names them.
+void TestArchiveHoldsTables(const std::array<bool, kKladrTableCount>& held,
+                            const std::vector<std::string>& otherTables, const TableSource& source);
 
 // Logs the record counts and proves that every required field exists; returns
 // the counts. Throws KladrError (kInput) when a table is empty or lacks a field.

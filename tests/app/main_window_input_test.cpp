@@ -186,6 +186,49 @@ TEST(DateDate, OffersNoDateBeforeTheSitesFirstNorAfterTheTimestampsLast) {
   EXPECT_EQ(latest, QDate(2038, 1, 19));
   EXPECT_EQ(afterEarlierPick, QDate(2008, 1, 10));
   EXPECT_EQ(picked, std::optional<QDate>(QDate(2008, 1, 10)));
+
+// Turning the calendar's pages with its own buttons takes the selected day
+// along, so that OK gives the date the calendar shows; no typing is needed.
+TEST(DateDate, TurningTheCalendarToAnotherMonthOrYearMovesTheSelectedDay) {
+  const struct {
+    QDate opened;
+    std::vector<const char*> steps;  // the calendar's navigation buttons, pressed in turn
+    QDate picked;
+  } cases[] = {
+      {QDate(2010, 5, 17), {"qt_calendar_nextmonth"}, QDate(2010, 6, 17)},
+      {QDate(2010, 5, 17), {"qt_calendar_prevmonth", "qt_calendar_prevmonth"}, QDate(2010, 3, 17)},
+      {QDate(2010, 12, 17), {"qt_calendar_nextmonth"}, QDate(2011, 1, 17)},
+      // The 31st is the 30th in June and the 31st again in July.
+      {QDate(2010, 5, 31), {"qt_calendar_nextmonth", "qt_calendar_nextmonth"}, QDate(2010, 7, 31)},
+      {QDate(2010, 5, 31), {"qt_calendar_nextmonth"}, QDate(2010, 6, 30)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opened.toString(Qt::ISODate).toStdString());
+    QWidget owner;
+    WhenModalShown([&](QWidget* dialog) {
+      auto* calendar = dialog->findChild<QCalendarWidget*>();
+      ASSERT_NE(calendar, nullptr);
+      for (const char* step : c.steps) {
+        auto* button = calendar->findChild<QToolButton*>(step);
+        ASSERT_NE(button, nullptr) << step;
+        button->click();
+      }
+      for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons())
+        if (b->text() == QLatin1String("OK")) b->click();
+    });
+    EXPECT_EQ(DateEdit::PickFromCalendar(&owner, c.opened), std::optional<QDate>(c.picked));
+  }
+  // Another year, from the year field of the navigation bar: 29 February
+  // becomes the 28th of a common year.
+  QWidget owner;
+  WhenModalShown([&](QWidget* dialog) {
+    auto* calendar = dialog->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    calendar->showNextYear();
+    for (QAbstractButton* b : dialog->findChild<QDialogButtonBox*>()->buttons())
+      if (b->text() == QLatin1String("OK")) b->click();
+  });
+  EXPECT_EQ(DateEdit::PickFromCalendar(&owner, QDate(2012, 2, 29)), std::optional<QDate>(QDate(2013, 2, 28)));
 }
 
 struct FolderCase {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QUrl>
 
 #include "app/date_edit.h"
 #include "app/main_window.h"
@@ -137,6 +138,23 @@ TEST_F(WindowRun, TimeFieldsRunWithTheValuesTheyShow) {
   EXPECT_EQ(minute->text(), QString("05"));
   EXPECT_TRUE(fs::exists(PackagePath())) << window.LogText();
   EXPECT_NE(window.LogText().find("(timestamp: 1274087100)"), std::string::npos) << window.LogText();
+}
+
+// Folders pasted from a file manager or a terminal: with blanks, in quotes or
+// as a file:// address. The run takes the paths they name, and the fields
+// show them so.
+TEST_F(WindowRun, PastedFoldersAreTakenAsThePathsTheyName) {
+  ExampleReleaseWithStreets(1).Write(source.path());
+  auto* sourceEdit = Find<QLineEdit>(window, "SourceDirectoryEdit");
+  auto* destEdit = Find<QLineEdit>(window, "DestinationDirectoryEdit");
+  QString address = QStringLiteral("file://") + QString::fromUtf8(QUrl::toPercentEncoding(source.qpath(), "/"));
+  sourceEdit->setText(QStringLiteral("  '") + address + QStringLiteral("'\n"));
+  destEdit->setText(QStringLiteral("\"") + dest.qpath() + QStringLiteral("\" "));
+  ClickStart();
+  EXPECT_TRUE(fs::exists(PackagePath())) << window.LogText();
+  EXPECT_EQ(LogBackground(), QColor(192, 255, 191));
+  EXPECT_EQ(sourceEdit->text(), source.qpath());
+  EXPECT_EQ(destEdit->text(), dest.qpath());
 }
 
 TEST_F(WindowRun, CompleteRunTurnsTheLogGreenAndStoresItInThePackage) {

@@ -231,6 +231,16 @@ TEST_F(KladrPackArchive, ABrokenArchiveStopsTheRunWithItsOwnLine) {
          ASSERT_TRUE(WriteZip(a, four));
        },
        "Ошибка: не найден файл: DOMA.DBF\nтаблицы искали в архиве " + archivePath + "\n\n"},
+      {"another product's tables: not a KLADR release, named with the tables it holds",
+       [&](auto& a) {
+         ASSERT_TRUE(WriteZip(a, {{"FIAS/ADDROB01.DBF", tables[2].bytes},
+                                  {"FIAS/readme.txt", "not a table"},
+                                  {"FIAS/house01.dbf", tables[1].bytes}}));
+       },
+       "Ошибка: не найден файл: ALTNAMES.DBF\n\nОшибка: не найден файл: DOMA.DBF\n\n"
+       "Ошибка: не найден файл: KLADR.DBF\n\nОшибка: не найден файл: SOCRBASE.DBF\n\n"
+       "Ошибка: не найден файл: STREET.DBF\nтаблицы искали в архиве " + archivePath + "\n\n"
+       "Ошибка: это не выпуск КЛАДР 4.0: в архиве лежат другие таблицы: ADDROB01.DBF, house01.dbf\n\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,6 +336,24 @@ std::string StoredZip(const std::vector<ZipMember>& members) {
 // An archive is held to the sizes it declares: an entry that yields more stops
 // the run once the declared bytes are written; an entry without a size or with
 // one no table can have is refused before anything is unpacked.
+TEST_F(KladrPackArchive, AMissingTableIsReportedBeforeTheOverwriteQuestion) {
+  const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
+  std::vector<ArchiveMember> four = TableMembers(sample, "BASE/");
+  four.pop_back();  // STREET.DBF
+  const fs::path archive = Folder("archive") / "BASE.zip";
+  ASSERT_TRUE(WriteZip(archive, four));
+  const fs::path dest = Folder("dest");
+  WriteBytes(dest / kPackage, "last month's package");
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite);
+    const ProgramResult r = Convert(archive, dest, overwrite ? std::vector<std::string>{"--overwrite"}
+                                                             : std::vector<std::string>{});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Ошибка: не найден файл: STREET.DBF\nтаблицы искали в архиве " + archive.string() + "\n\n");
+    EXPECT_EQ(ReadBytes(dest / kPackage), "last month's package");
+  }
+}
+
 TEST_F(KladrPackArchive, AnArchiveThatLiesAboutATablesSizeIsRefused) {
   const fs::path sample = fs::path(KLADR_SOURCE_DIR) / "samples" / "release";
   using Declares = ZipMember::Declares;

@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "base/platform.h"
 #include "kladr/release_source.h"
+#include "kladr/unpack_room.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/release_archive.h"
 
@@ -112,9 +113,13 @@ TEST(ReleaseSource, AnArchiveIsUnpackedOnlyWhereItsTablesFit) {
       ADD_FAILURE() << "unpacked into a folder without room";
     } catch (const KladrError& e) {
       EXPECT_EQ(e.kind(), ErrorKind::kInput);
-      EXPECT_EQ(std::string(e.what()), "недостаточно места для распаковки архива BASE.zip во временной папке " +
-                                           platform::PathToUtf8(asked) + ": нужно " + std::to_string(need) +
-                                           " байт, свободно " + std::to_string(c.free) + " байт");
+      // The need counts the margin too (sizes in МБ: ReadableSize's own test).
+      EXPECT_EQ(std::string(e.what()),
+                "недостаточно места для распаковки архива BASE.zip во временной папке " + platform::PathToUtf8(asked) +
+                    ": нужно " + ReadableSize(static_cast<uint64_t>(need + kMargin), SizeRounding::kUp) +
+                    ", свободно " + ReadableSize(static_cast<uint64_t>(c.free), SizeRounding::kDown) +
+                    "\r\nосвободите место на этом диске или укажите другую временную папку: " +
+                    platform::TemporaryFolderChoice());
     }
     EXPECT_FALSE(unpacking) << "a table was unpacked before the room was known";
     EXPECT_FALSE(source.Unpacked());

@@ -96,6 +96,9 @@ TEST(SourceFolder, NotFoundLinesSayWhereTheRunLookedAndWhatToDo) {
        },
        "Ошибка: папка с исходными файлами не найдена\r\nпуть: TABLE - это таблица, а не папка: укажите "
        "папку с таблицами или архив выпуска\r\n\r\n"},
+      {"an archive that is not there",
+       [](RunSandbox& s) { s.request.sourceFolder = platform::PathToUtf8(s.source / "BASE.7z"); },
+       "Ошибка: архив выпуска не найден\r\nпуть: ARCHIVE\r\n\r\n"},
       {"a file as the destination",
        [](RunSandbox& s) {
          fs::remove_all(s.dest);
@@ -118,6 +121,23 @@ TEST(SourceFolder, NotFoundLinesSayWhereTheRunLookedAndWhatToDo) {
        "Ошибка: не найден файл: ALTNAMES.DBF\r\n\r\nОшибка: не найден файл: DOMA.DBF\r\n\r\n"
        "Ошибка: не найден файл: KLADR.DBF\r\n\r\nОшибка: не найден файл: SOCRBASE.DBF\r\n\r\n"
        "Ошибка: не найден файл: STREET.DBF" + subfolderHint + "\r\n\r\n"},
+      {"another product's tables, and one of them not a table at all",
+       [](RunSandbox& s) {
+         for (const std::string& name : kStandardNames) fs::remove(s.source / name);
+         WriteBytes(s.source / "ADDROB77.DBF", "x");
+         WriteBytes(s.source / "ADDROB77.txt", "x");
+         fs::create_directory(s.source / "OLD.DBF");  // a folder, not a table
+       },
+       "Ошибка: не найден файл: ALTNAMES.DBF\r\n\r\nОшибка: не найден файл: DOMA.DBF\r\n\r\n"
+       "Ошибка: не найден файл: KLADR.DBF\r\n\r\nОшибка: не найден файл: SOCRBASE.DBF\r\n\r\n"
+       "Ошибка: не найден файл: STREET.DBF\r\nтаблицы искали в папке SOURCE\r\n\r\n"
+       "Ошибка: это не выпуск КЛАДР 4.0: в папке лежат другие таблицы: ADDROB77.DBF\r\n\r\n"},
+      {"a table of the release among other tables: only the missing ones are told",
+       [](RunSandbox& s) {
+         fs::remove(s.source / "STREET.DBF");
+         WriteBytes(s.source / "ADDROB77.DBF", "x");
+       },
+       "Ошибка: не найден файл: STREET.DBF\r\nтаблицы искали в папке SOURCE\r\n\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,7 +146,7 @@ TEST(SourceFolder, NotFoundLinesSayWhereTheRunLookedAndWhatToDo) {
     c.arrange(sandbox);
     sandbox.Run();
     std::string expected = c.log;
-    for (const auto& [name, folder] : {std::pair{"TABLE", sandbox.source / "kladr.dbf"},
+    for (const auto& [name, folder] : {std::pair{"TABLE", sandbox.source / "kladr.dbf"}, std::pair{"ARCHIVE", sandbox.source / "BASE.7z"},
                                        std::pair{"SOURCE", sandbox.source}, std::pair{"DEST", sandbox.dest}})
       for (size_t at; (at = expected.find(name)) != std::string::npos;)
         expected.replace(at, std::string_view(name).size(), platform::PathToUtf8(folder));
