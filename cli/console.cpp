@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/translation.h"
+
 namespace kladr::cli {
 
 #ifdef _WIN32
@@ -158,8 +160,8 @@ bool WriteReport(std::FILE* out, const std::vector<std::string>& pieces, std::FI
   written = std::fflush(out) == 0 && written && std::ferror(out) == 0;
   if (written) return true;
   const int error = errno;
-  WriteText(messages, std::string("kladr-pack: the report could not be written: ") +
-                          (error != 0 ? std::strerror(error) : "write error") + "\n");
+  WriteText(messages, TrFormat("kladr-pack: the report could not be written: %s\n",
+                               {error != 0 ? std::string_view(std::strerror(error)) : Tr("write error")}));
   std::fflush(messages);
   return false;
 }
