@@ -84,6 +84,16 @@ TEST(WindowMoment, RequestCarriesTheFoldersAsTypedAndTheMoment) {
             std::vector<int>({2010, 5, 17, 9, 5, 0}));
 }
 
+// Paths pasted into the fields: blanks, quotes and file:// addresses are taken
+// off before the run sees them (the rule's cases: tests/run/pasted_path_test.cpp).
+TEST(RunRequestFields, PastedPathsAreTakenAsThePathsTheyName) {
+  const RunRequest request = MakeRunRequest(L"  \"Z:\\данные\\КЛАДР\\BASE.7z\"\r\n",
+                                            L"file:///D:/%D0%9F%D0%B0%D0%BA%D0%B5%D1%82%D1%8B ",
+                                            MomentFields{2010, 5, 17, 9, 5, 0});
+  EXPECT_EQ(request.sourceFolder, "Z:\\данные\\КЛАДР\\BASE.7z");
+  EXPECT_EQ(request.destinationFolder, "D:\\Пакеты");
+}
+
 TEST(WindowPump, PendingMessagesAreServedOnEvery20thCallFromThe21st) {
   MessagePacer pacer;
   std::vector<int> pumped;
