@@ -186,6 +186,7 @@ TEST(DateDate, OffersNoDateBeforeTheSitesFirstNorAfterTheTimestampsLast) {
   EXPECT_EQ(latest, QDate(2038, 1, 19));
   EXPECT_EQ(afterEarlierPick, QDate(2008, 1, 10));
   EXPECT_EQ(picked, std::optional<QDate>(QDate(2008, 1, 10)));
+}
 
 // Turning the calendar's pages with its own buttons takes the selected day
 // along, so that OK gives the date the calendar shows; no typing is needed.
