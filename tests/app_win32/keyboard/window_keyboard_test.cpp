@@ -269,7 +269,10 @@ class WindowByKeyboard : public ::testing::Test {
     fs::create_directories(work_ / L"Пакеты");
     fs::create_directories(work_ / L"КЛАДР");
     GreenRelease().Write(work_ / L"КЛАДР");
+    StartProgram();
+  }
 
+  void StartProgram() {
     std::wstring program = EnvironmentText(L"KLADR_WINDOW_PROGRAM");
     if (program.empty()) {
       wchar_t self[MAX_PATH];
@@ -578,41 +581,78 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
 }
 
 // Closing the window while a run goes on stops the run: the window goes, and
-// neither a package nor its temporary file is left in the destination.
+// the destination keeps its old package as it was, with nothing beside it. The
+// run is held by its overwrite question while the test queues the answer and
+// the close in the order it wants (the window's thread suspended meanwhile):
+// closed while the run asks, or closed behind the answer, so that the close
+// arrives at the run's first pump of messages, within its first 20 breaths of
+// several hundred: never after the run, however loaded the machine.
 TEST_F(WindowByKeyboard, ClosingTheWindowDuringARunStopsItAndLeavesNothing) {
-  // Enough streets that the run is still going when the close arrives.
-  test::ReleaseFixture release = GreenRelease();
-  for (int city = 1; city <= 20; ++city) {
-    for (int street = 1; street <= 9999; ++street) {
-      char code[32];
-      std::snprintf(code, sizeof code, "77000%03d000%04d00", city, street);
-      release.street.push_back({"Улица " + std::to_string(street), "ул", code, "", "", "", ""});
+  struct Case {
+    const char* what;
+    bool closeFirst;  // the close queued before the answer, else behind it
+  };
+  const Case cases[] = {{"closed while the run asks", true}, {"closed behind the answer Yes", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (process_.hProcess == nullptr) StartProgram();  // the window of the case before went with its program
+    window_ = FindMainWindow();
+    ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+    fs::remove_all(work_ / L"Пакеты");
+    fs::create_directories(work_ / L"Пакеты");
+    HWND start = ChildAt(layout::kStartButton);
+    HWND log = ChildAt(layout::kLogMessageDisplay);
+    const std::wstring destinationText = (work_ / L"Пакеты").wstring();
+    const std::wstring sourceText = (work_ / L"КЛАДР").wstring();
+    SendMessageW(ChildAt(layout::kDestinationDirectoryEdit), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(destinationText.c_str()));
+    SendMessageW(ChildAt(layout::kSourceDirectoryEdit), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(sourceText.c_str()));
+    // A first run leaves the package that the second one asks about.
+    PostMessageW(start, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos; }))
+        << Utf8FromWide(TextOf(log));
+    ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
+    std::vector<fs::path> packages;
+    for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) packages.push_back(entry.path());
+    ASSERT_EQ(packages.size(), 1u);
+    const fs::path package = packages.front();
+    const auto firstTime = fs::last_write_time(package);
+    const auto firstSize = fs::file_size(package);
+
+    PostMessageW(start, BM_CLICK, 0, 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+      question = FindWindowW(L"#32770", L"Предупреждение");
+      return question != nullptr && IsWindowVisible(question);
+    })) << "no overwrite question";
+    HWND yes = GetDlgItem(question, IDYES);
+    ASSERT_NE(yes, nullptr);
+    // Queued while the window's thread stands still: the queue's order is the
+    // order of the posts.
+    ASSERT_NE(SuspendThread(process_.hThread), static_cast<DWORD>(-1));
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    GetThreadContext(process_.hThread, &context);  // returns once the thread is stopped
+    if (c.closeFirst) PostMessageW(window_, WM_CLOSE, 0, 0);
+    PostMessageW(yes, BM_CLICK, 0, 0);
+    if (!c.closeFirst) PostMessageW(window_, WM_CLOSE, 0, 0);
+    ResumeThread(process_.hThread);
+    if (WaitForSingleObject(process_.hProcess, 60000) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "the window did not close after its run";
+      TerminateProcess(process_.hProcess, 1);
     }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+    process_ = {};
+    window_ = nullptr;
+    EXPECT_EQ(fs::last_write_time(package), firstTime) << "the package was replaced";
+    EXPECT_EQ(fs::file_size(package), firstSize);
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(package.parent_path()))
+      if (entry.path() != package) beside.push_back(entry.path().filename().string());
+    EXPECT_TRUE(beside.empty()) << "left in the destination: " << beside.front();
   }
-  fs::remove_all(work_ / L"КЛАДР");
-  fs::create_directories(work_ / L"КЛАДР");
-  release.Write(work_ / L"КЛАДР");
-
-  window_ = FindMainWindow();
-  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
-  HWND start = ChildAt(layout::kStartButton);
-  HWND destination = ChildAt(layout::kDestinationDirectoryEdit);
-  HWND source = ChildAt(layout::kSourceDirectoryEdit);
-  const std::wstring destinationText = (work_ / L"Пакеты").wstring();
-  const std::wstring sourceText = (work_ / L"КЛАДР").wstring();
-  SendMessageW(destination, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(destinationText.c_str()));
-  SendMessageW(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sourceText.c_str()));
-  ASSERT_EQ(TextOf(source), sourceText);
-
-  PostMessageW(start, BM_CLICK, 0, 0);
-  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) == FALSE; }, 10s)) << "the run did not start";
-  PostMessageW(window_, WM_CLOSE, 0, 0);
-  EXPECT_EQ(WaitForSingleObject(process_.hProcess, 30000), static_cast<DWORD>(WAIT_OBJECT_0))
-      << "the window did not close after its run";
-  window_ = nullptr;
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) left.push_back(entry.path().filename().string());
-  EXPECT_TRUE(left.empty()) << "left in the destination: " << left.front();
 }
 
 // The release straight from its archive, named in Cyrillic: the same green run
