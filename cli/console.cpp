@@ -119,6 +119,8 @@ void ReplaceLine(std::FILE* stream, std::string_view utf8) {
   std::fflush(stream);
 }
 
+bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
+
 int TerminalColumns(std::FILE* stream) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (const HANDLE console = ConsoleOf(stream); console && GetConsoleScreenBufferInfo(console, &info) &&
@@ -144,6 +146,8 @@ void ReplaceLine(std::FILE* stream, std::string_view utf8) {
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fflush(stream);
 }
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 
 int TerminalColumns(std::FILE* stream) {
   winsize size{};

@@ -33,6 +33,11 @@ bool WriteReport(std::FILE* out, const std::vector<std::string>& pieces, std::FI
 // TerminalColumns(), or it wraps and can no longer be replaced. Flushed.
 void ReplaceLine(std::FILE* stream, std::string_view utf8);
 
+// Whether a person sees what the stream gets: a terminal, on Windows only a
+// real console. The NUL device is a character device that no one reads, and
+// so are serial ports: they count as files.
+bool IsTerminal(std::FILE* stream);
+
 // Columns of the terminal a stream shows on; 80 when that is not known.
 int TerminalColumns(std::FILE* stream);
 

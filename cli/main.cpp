@@ -4,14 +4,6 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#define KLADR_ISATTY(f) _isatty(_fileno(f))
-#else
-#include <unistd.h>
-#define KLADR_ISATTY(f) isatty(fileno(f))
-#endif
-
 #include "base/platform.h"
 #include "cli/cli_arguments.h"
 #include "cli/compare_command.h"
@@ -67,20 +59,20 @@ int main(int argc, char** argv) {
     return kExitCompleted;
   }
   if (!arguments.compare.oldPackage.empty()) {
-    return cli::RunCompare(arguments.compare, stdout, stderr, KLADR_ISATTY(stderr) != 0);
+    return cli::RunCompare(arguments.compare, stdout, stderr, cli::IsTerminal(stderr));
   }
   if (!arguments.verifyPackage.empty()) {
-    return cli::RunVerify(arguments.verifyPackage, stdout, stderr, KLADR_ISATTY(stderr) != 0);
+    return cli::RunVerify(arguments.verifyPackage, stdout, stderr, cli::IsTerminal(stderr));
   }
 
   cli::ListenForStopSignals();
-  cli::ConsoleObserver observer(stdout, stderr, KLADR_ISATTY(stderr) != 0, arguments.overwrite);
+  cli::ConsoleObserver observer(stdout, stderr, cli::IsTerminal(stderr), arguments.overwrite);
   const RunOutcome outcome = RunConversion(arguments.request, observer);
   observer.Finish();
   cli::RunCleanedUp();
   // The outcome stays on the terminal and goes to scripts even when the log
   // is redirected.
-  cli::WriteText(stderr, observer.OutcomeLine(outcome, KLADR_ISATTY(stdout) != 0));
+  cli::WriteText(stderr, observer.OutcomeLine(outcome, cli::IsTerminal(stdout)));
   // A run stopped from outside ends as the shell expects of a signal.
   if (outcome == RunOutcome::kStopped && cli::StopSignal() != 0) return 128 + cli::StopSignal();
   switch (outcome) {

@@ -33,6 +33,25 @@ TEST(WriteText, FileGetsTheBytesUnchanged) {
   }
 }
 
+// Output thrown away (`> NUL`, `> /dev/null`) or kept in a file is seen by no
+// one: the outcome line must still go to standard error. Windows calls NUL a
+// character device, as it calls a console.
+TEST(IsTerminal, TheNullDeviceAndAFileAreNoTerminals) {
+#ifdef _WIN32
+  const char* nullDevice = "NUL";
+#else
+  const char* nullDevice = "/dev/null";
+#endif
+  std::FILE* null = std::fopen(nullDevice, "w");
+  ASSERT_NE(null, nullptr);
+  EXPECT_FALSE(IsTerminal(null));
+  std::fclose(null);
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(IsTerminal(file));
+  std::fclose(file);
+}
+
 #ifdef _WIN32
 TEST(ConsoleTextFromUtf8, EveryCharacterAndEveryBadByteShows) {
   const struct {
