@@ -32,6 +32,15 @@ std::string PathToUtf8(const fs::path& path) {
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
+std::string PathInFolder(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  const bool endsInSeparator =
+      !path.empty() && (path.back() == kPathSeparator || path.back() == '/');
+  if (!endsInSeparator) path += kPathSeparator;
+  path += name;
+  return path;
+}
+
 #ifndef _WIN32
 namespace {
 
@@ -72,14 +81,17 @@ std::string ErrorText(int errorNumber) { return std::strerror(errorNumber); }
 std::string ReasonOf(const std::error_code& error) { return error.message(); }
 #endif
 
-void ThrowWriteError(const fs::path& path, int errorNumber) {
-  throw KladrError(ErrorKind::kFileAccess,
-                   "Write error in file \"" + PathToUtf8(path) + "\": " + ErrorText(errorNumber));
+void ThrowWriteError(const fs::path& path, int errorNumber) { ThrowWriteError(path, ErrorText(errorNumber)); }
+
+void ThrowWriteError(const fs::path& path, const std::string& reason) {
+  throw KladrError(ErrorKind::kFileAccess, "не удалось записать файл \"" + PathToUtf8(path) + "\": " + reason);
 }
 
-void ThrowOpenError(const fs::path& path, int errorNumber) {
+void ThrowOpenError(const fs::path& path, int errorNumber) { ThrowOpenError(path, errorNumber, ErrorText(errorNumber)); }
+
+void ThrowOpenError(const fs::path& path, int errorNumber, const std::string& reason) {
   throw KladrError(errorNumber == ENOENT ? ErrorKind::kNotFound : ErrorKind::kFileAccess,
-                   "Could not open \"" + PathToUtf8(path) + "\": " + ErrorText(errorNumber));
+                   "Could not open \"" + PathToUtf8(path) + "\": " + reason);
 }
 
 void ThrowRemoveError(const fs::path& path, const std::string& reason) {

@@ -32,6 +32,11 @@ inline constexpr char kPathSeparator = '/';
 // ends the program (status 1) should the null device not open.
 void OpenClosedStandardDescriptors();
 
+// A file name in a folder given as text: one separator between them, none
+// added when the text ends with one already (a drive's root "E:\", a folder
+// typed with a trailing separator), so messages show the path as it is.
+std::string PathInFolder(std::string_view folder, std::string_view name);
+
 bool DirectoryExists(const std::filesystem::path& path);
 // True for anything at the path that is not a directory.
 bool FileExists(const std::filesystem::path& path);
@@ -91,7 +96,9 @@ struct FolderEntry {
 // system's reason in *reason.
 bool ListFolder(const std::filesystem::path& folder, std::vector<FolderEntry>* entries, std::string* reason);
 // The folder or file a text names, as an absolute path (UTF-8), for messages
-// that say where the program looked.
+// that say where the program looked. A Windows network path (\\server\share\…)
+// and a long or device path (\\?\…, \\.\…) are absolute already and come
+// back exactly as given.
 std::string AbsolutePathText(std::string_view utf8);
 // Bytes this user may still write on the file system holding `path`; -1 when unknown.
 int64_t FreeSpace(const std::filesystem::path& path);
@@ -181,10 +188,16 @@ class OutputFile {
   void CloseTemporary();
   bool IsOpen() const { return handle_ >= 0; }
   const std::filesystem::path& Path() const { return path_; }
+  // The name write errors give instead of the path: a file written under a
+  // temporary name is named by the one it is meant to have.
+  void SetNameInMessages(const std::filesystem::path& name) { nameInMessages_ = name; }
 
  private:
+  const std::filesystem::path& NameInMessages() const { return nameInMessages_.empty() ? path_ : nameInMessages_; }
+
   int handle_ = -1;
   std::filesystem::path path_;
+  std::filesystem::path nameInMessages_;
 };
 
 }  // namespace kladr::platform

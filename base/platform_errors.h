@@ -15,11 +15,15 @@ std::string ReasonOf(const std::error_code& error);
 
 // KladrError (kind kNotFound when the file does not exist, else kFileAccess).
 [[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int errorNumber);
+// The same with the reason in words of the caller's (the system's own where it has them).
+[[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int errorNumber, const std::string& reason);
 [[noreturn]] void ThrowRemoveError(const std::filesystem::path& path, const std::string& reason);
 [[noreturn]] void ThrowRenameError(const std::filesystem::path& from, const std::filesystem::path& to,
                                    const std::string& reason);
-// KladrError (kind kFileAccess) naming the file and the system's reason.
+// KladrError (kind kFileAccess) naming the file and the system's reason:
+// "не удалось записать файл "<path>": <reason>".
 [[noreturn]] void ThrowWriteError(const std::filesystem::path& path, int errorNumber);
+[[noreturn]] void ThrowWriteError(const std::filesystem::path& path, const std::string& reason);
 [[noreturn]] void ThrowReadError(const std::filesystem::path& path, int errorNumber);
 
 }  // namespace kladr::platform

@@ -37,6 +37,13 @@ bool ListFolder(const fs::path& folder, std::vector<FolderEntry>* entries, std::
 }
 
 std::string AbsolutePathText(std::string_view utf8) {
+#ifdef _WIN32
+  // Two separators first: a network or long path, absolute as it stands. The
+  // standard library would take them for the current drive's root and make
+  // \\server\share into C:\server\share.
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (utf8.size() >= 2 && separator(utf8[0]) && separator(utf8[1])) return std::string(utf8);
+#endif
   std::error_code ec;
   const fs::path absolute = fs::absolute(PathFromUtf8(utf8), ec);
   return ec ? std::string(utf8) : PathToUtf8(absolute);

@@ -300,7 +300,7 @@ void OutputFile::Write(const void* data, size_t count) {
   while (count > 0) {
     const ssize_t n = ::write(handle_, in, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowWriteError(path_, n < 0 ? errno : ENOSPC);
+    if (n <= 0) ThrowWriteError(NameInMessages(), n < 0 ? errno : ENOSPC);
     in += n;
     count -= static_cast<size_t>(n);
   }
@@ -318,7 +318,7 @@ int SyncToDisk(int fd) {
 
 void OutputFile::Flush() {
   if (handle_ < 0) return;
-  if (const int err = SyncToDisk(handle_)) ThrowWriteError(path_, err);
+  if (const int err = SyncToDisk(handle_)) ThrowWriteError(NameInMessages(), err);
 }
 
 void OutputFile::Close() {
@@ -327,9 +327,9 @@ void OutputFile::Close() {
   handle_ = -1;
   if (const int err = SyncToDisk(fd)) {
     ::close(fd);
-    ThrowWriteError(path_, err);
+    ThrowWriteError(NameInMessages(), err);
   }
-  if (::close(fd) != 0) ThrowWriteError(path_, errno);
+  if (::close(fd) != 0) ThrowWriteError(NameInMessages(), errno);
 }
 
 fs::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reason) {
@@ -352,7 +352,7 @@ void OutputFile::CloseTemporary() {
   if (handle_ < 0) return;
   const int fd = handle_;
   handle_ = -1;
-  if (::close(fd) != 0) ThrowWriteError(path_, errno);
+  if (::close(fd) != 0) ThrowWriteError(NameInMessages(), errno);
 }
 
 }  // namespace kladr::platform

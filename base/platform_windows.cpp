@@ -63,6 +63,56 @@ std::string SystemErrorText(DWORD code) {
   return text.empty() ? "system error " + std::to_string(code) : Utf8FromWide(text);
 }
 
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The drive a path lies on, as the operator names it: "E:", or the share of a
+// network path ("\\server\share").
+std::wstring DriveOf(const fs::path& path) {
+  std::wstring text = path.wstring();
+  if (text.starts_with(L"\\\\?\\UNC\\")) {
+    text = L"\\\\" + text.substr(8);
+  } else if (text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\")) {
+    text = text.substr(4);
+  }
+  if (text.size() >= 2 && text[1] == L':') return text.substr(0, 2);
+  if (text.size() > 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+    size_t end = 2;
+    for (int part = 0; part < 2 && end < text.size(); ++part) {
+      while (end < text.size() && !IsSeparator(text[end])) ++end;
+      if (part == 0 && end < text.size()) ++end;
+    }
+    return text.substr(0, end);
+  }
+  // A relative path lies on the current folder's drive.
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec || absolute.wstring().size() < 2 || absolute.wstring()[1] != L':') return {};
+  return absolute.wstring().substr(0, 2);
+}
+
+// Why a file could not be created or written, in the operator's words for what
+// a full or read-only drive says; empty for other reasons.
+std::string PlainReason(DWORD code, const fs::path& path) {
+  switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: {
+      const std::wstring drive = DriveOf(path);
+      return drive.empty() ? "на диске не хватает места" : "на диске " + Utf8FromWide(drive) + " не хватает места";
+    }
+    case ERROR_ACCESS_DENIED:
+      return "доступ запрещён";
+    case ERROR_WRITE_PROTECT: {
+      const std::wstring drive = DriveOf(path);
+      return drive.empty() ? "диск защищён от записи" : "диск " + Utf8FromWide(drive) + " защищён от записи";
+    }
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "файл используется другой программой";
+    default:
+      return {};
+  }
+}
+
 DWORD Attributes(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
 
 SYSTEMTIME ToSystemTime(const DateTimeParts& p) {
@@ -283,7 +333,33 @@ size_t InputFile::ReadAt(int64_t offset, void* buffer, size_t count) {
 }
 
 // OutputFile: binary mode, so no byte is ever translated; others may read the
-// file while it is written, not write it.
+// file while it is written, not write it. The writes, the flush and the close
+// go to the system itself, whose error code tells a full drive from a refusal
+// (the C runtime turns several into one errno).
+
+namespace {
+
+[[noreturn]] void ThrowCreateError(const fs::path& path, int errorNumber) {
+  const std::string plain = PlainReason(static_cast<DWORD>(_doserrno), path);
+  ThrowOpenError(path, errorNumber, plain.empty() ? ErrorText(errorNumber) : plain);
+}
+
+std::string WriteFailureReason(DWORD code, const fs::path& path) {
+  const std::string plain = PlainReason(code, path);
+  return plain.empty() ? SystemErrorText(code) : plain;
+}
+
+HANDLE SystemHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// Waits until the file's data is on the disk; the system's error code, or 0. A
+// handle that cannot be flushed (a device) has nothing to wait for.
+DWORD FlushToDisk(int fd) {
+  if (FlushFileBuffers(SystemHandle(fd))) return 0;
+  const DWORD error = GetLastError();
+  return error == ERROR_INVALID_HANDLE || error == ERROR_INVALID_FUNCTION ? 0 : error;
+}
+
+}  // namespace
 
 OutputFile::~OutputFile() {
   if (handle_ >= 0) _close(handle_);
@@ -294,7 +370,7 @@ void OutputFile::Create(const fs::path& path) {
   int fd = -1;
   const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
-  if (err != 0 || fd < 0) ThrowOpenError(path, err);
+  if (err != 0 || fd < 0) ThrowCreateError(path, err);
   handle_ = fd;
 }
 
@@ -303,35 +379,37 @@ void OutputFile::CreateNew(const fs::path& path) {
   int fd = -1;
   const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
-  if (err != 0 || fd < 0) ThrowOpenError(path, err);
+  if (err != 0 || fd < 0) ThrowCreateError(path, err);
   handle_ = fd;
 }
 
 void OutputFile::Write(const void* data, size_t count) {
   const auto* in = static_cast<const char*>(data);
   while (count > 0) {
-    const unsigned chunk = static_cast<unsigned>(std::min<size_t>(count, INT_MAX));
-    const int n = _write(handle_, in, chunk);
-    if (n <= 0) ThrowWriteError(path_, n < 0 ? errno : ENOSPC);
-    in += n;
-    count -= static_cast<size_t>(n);
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(count, INT_MAX));
+    DWORD written = 0;
+    if (!WriteFile(SystemHandle(handle_), in, chunk, &written, nullptr))
+      ThrowWriteError(NameInMessages(), WriteFailureReason(GetLastError(), path_));
+    // Nothing taken and no error: no room is left.
+    if (written == 0) ThrowWriteError(NameInMessages(), WriteFailureReason(ERROR_DISK_FULL, path_));
+    in += written;
+    count -= written;
   }
 }
 
 void OutputFile::Flush() {
   if (handle_ < 0) return;
-  if (_commit(handle_) != 0) ThrowWriteError(path_, errno);
+  if (const DWORD error = FlushToDisk(handle_)) ThrowWriteError(NameInMessages(), WriteFailureReason(error, path_));
 }
 
 void OutputFile::Close() {
   if (handle_ < 0) return;
   const int fd = handle_;
   handle_ = -1;
-  const int committed = _commit(fd);
-  const int commitError = errno;
+  const DWORD flushError = FlushToDisk(fd);
   const int closed = _close(fd);
-  if (committed != 0) ThrowWriteError(path_, commitError);
-  if (closed != 0) ThrowWriteError(path_, errno);
+  if (flushError != 0) ThrowWriteError(NameInMessages(), WriteFailureReason(flushError, path_));
+  if (closed != 0) ThrowWriteError(NameInMessages(), errno);
 }
 
 fs::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reason) {
@@ -364,7 +442,7 @@ void OutputFile::CloseTemporary() {
   if (handle_ < 0) return;
   const int fd = handle_;
   handle_ = -1;
-  if (_close(fd) != 0) ThrowWriteError(path_, errno);
+  if (_close(fd) != 0) ThrowWriteError(NameInMessages(), errno);
 }
 
 // GetTempPath reads TMP first, then TEMP.

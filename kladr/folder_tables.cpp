@@ -17,7 +17,7 @@ std::string Replace(std::string text, std::string_view placeholder, std::string_
 }
 
 std::string Joined(std::string_view folder, std::string_view name) {
-  return std::string(folder) + platform::kPathSeparator + std::string(name);
+  return platform::PathInFolder(folder, name);
 }
 
 // The entry names of `folder` that name a table in any case, by table; false

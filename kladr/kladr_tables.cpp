@@ -87,7 +87,7 @@ TablePaths TablePaths::InFolder(std::string_view folder) {
   TablePaths paths;
   for (int i = 0; i < kKladrTableCount; ++i) {
     const auto id = static_cast<KladrTableId>(i);
-    paths[id] = platform::PathFromUtf8(std::string(folder) + platform::kPathSeparator + TableFileName(id));
+    paths[id] = platform::PathFromUtf8(platform::PathInFolder(folder, TableFileName(id)));
   }
   return paths;
 }

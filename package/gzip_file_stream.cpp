@@ -80,14 +80,16 @@ GzipFileStream::GzipFileStream(const std::filesystem::path& path, const std::str
       impl_->file.Create(path);
     }
   } catch (const KladrError& e) {
-    // The file that could not be created, and the system's reason (the text
-    // after the platform message's name).
+    // The file named as the operator knows it (a temporary file by the name
+    // it is meant to have), and the system's reason (the text after the
+    // platform message's name).
     const std::string message = e.what();
     const size_t colon = message.rfind("\": ");
     const std::string reason = colon == std::string::npos ? message : message.substr(colon + 3);
-    throw KladrError(ErrorKind::kPackageWrite,
-                     "Could not open gzip compressed file " + platform::PathToUtf8(path) + ": " + reason + ".");
+    throw KladrError(ErrorKind::kPackageWrite, "не удалось создать файл \"" + impl_->fileName + "\": " + reason);
   }
+  // Write errors, too, name the file as the operator knows it.
+  impl_->file.SetNameInMessages(platform::PathFromUtf8(impl_->fileName));
   impl_->crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
   try {
     impl_->Guarded([&] { impl_->file.Write(kGzipHeader.data(), kGzipHeader.size()); });

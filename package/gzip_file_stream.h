@@ -28,8 +28,9 @@ class GzipFileStream : public OutputStream {
     kCreateNew,      // a file of that name makes the creation fail
   };
   // Creates the file and writes the 10-byte header. Throws KladrError
-  // "Could not open gzip compressed file <path>: <the system's reason>."; later
-  // messages name the file by displayName (or its path).
+  // "не удалось создать файл "<name>": <the system's reason>"; this and every
+  // later message (a failed write: "не удалось записать файл "<name>": <reason>")
+  // name the file by displayName (or its path).
   explicit GzipFileStream(const std::filesystem::path& path, const std::string& displayName = {},
                           Creation creation = Creation::kCreateOrEmpty);
   ~GzipFileStream() override;  // abandons an unfinished stream without finishing it

@@ -44,8 +44,8 @@ class WizardPackage : public DataFileSink {
 
   // Creates the package under a temporary name of its own beside the final one
   // ("<final name>.<random>.part", created exclusively) and writes the wizard
-  // entries. Throws KladrError (kPackageWrite) "Could not open gzip compressed
-  // file <temporary name>: <reason>."
+  // entries. Throws KladrError (kPackageWrite) "не удалось создать файл
+  // "<package>": <reason>"; errors of every later write name the package too.
   void Open(const std::filesystem::path& packageFileName, double updateDateTime);
   // Completes the archive and gives it the final name. The file found there is
   // replaced only when it is `replaceable` (the one the operator agreed to

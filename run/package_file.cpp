@@ -47,7 +47,7 @@ std::optional<PackageTarget> ChoosePackageTarget(const std::string& destinationF
                                                  RunContext& run) {
   const std::string fileName = PackageFileNameFor(moment.dateTime);
   PackageTarget target;
-  target.path = platform::PathFromUtf8(destinationFolder + platform::kPathSeparator + fileName);
+  target.path = platform::PathFromUtf8(platform::PathInFolder(destinationFolder, fileName));
   // Only a file is ever replaced: a folder or a link at the name is left as it
   // is, and found now, before the conversion rather than after it.
   if (const char* what = NotAPackage(platform::KindOf(target.path))) {

@@ -30,6 +30,7 @@
 #include "base/date_time.h"
 #include "base/error.h"
 #include "base/platform.h"
+#include "base/platform_errors.h"
 #include "tests/support/dbf_writer.h"
 
 namespace kladr::test {
@@ -121,9 +122,8 @@ TEST_F(PlatformFiles, NamesInAnyScriptAreUsedAsTheyStand) {
   }
 }
 
-// The run joins a folder text and a file name with one separator, whatever the
-// text ends with: a folder typed with a trailing separator gives a doubled one,
-// which the system accepts.
+// The run joins a folder text and a file name with one separator: a folder
+// typed with a trailing separator (a drive's root always is) gets none more.
 TEST_F(PlatformFiles, FolderTextsAreUsedAsTyped) {
   const fs::path folder = root_ / PathFromUtf8("Исходные данные");
   fs::create_directory(folder);
@@ -142,11 +142,51 @@ TEST_F(PlatformFiles, FolderTextsAreUsedAsTyped) {
 #endif
   for (const std::string& text : typed) {
     EXPECT_TRUE(platform::DirectoryExists(PathFromUtf8(text))) << text;
-    const fs::path table = PathFromUtf8(text + kSeparator + "KLADR.DBF");
+    const fs::path table = PathFromUtf8(platform::PathInFolder(text, "KLADR.DBF"));
     EXPECT_TRUE(platform::FileExists(table)) << PathToUtf8(table);
     EXPECT_EQ(ReadWithInputFile(table), "table") << PathToUtf8(table);
   }
   EXPECT_FALSE(platform::FileExists(PathFromUtf8(folderText + kSeparator + "STREET.DBF")));
+}
+
+TEST(PathInFolder, OneSeparatorBetweenFolderAndName) {
+  const struct {
+    std::string folder;
+    std::string path;
+  } cases[] = {
+      {"Пакеты", "Пакеты" + kSeparator + "KLADR.DBF"},
+      {"Пакеты" + kSeparator, "Пакеты" + kSeparator + "KLADR.DBF"},
+      {"Пакеты/", "Пакеты/KLADR.DBF"},
+      {"", kSeparator + "KLADR.DBF"},
+#ifdef _WIN32
+      {"E:\\", "E:\\KLADR.DBF"},
+      {"\\\\fileserver\\packages\\2011", "\\\\fileserver\\packages\\2011\\KLADR.DBF"},
+      {"\\\\fileserver\\packages\\", "\\\\fileserver\\packages\\KLADR.DBF"},
+#endif
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::PathInFolder(c.folder, "KLADR.DBF"), c.path) << c.folder;
+}
+
+// Messages name a folder by its absolute path; one that is absolute already
+// keeps its form, a network or long path on Windows included.
+TEST(AbsolutePathText, AbsolutePathsStayAsGivenRelativeOnesGetTheCurrentFolder) {
+#ifdef _WIN32
+  const std::vector<std::string> asGiven = {
+      "\\\\fileserver\\packages\\2011",
+      "\\\\fileserver\\packages\\2011\\zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz",
+      "\\\\?\\C:\\Пакеты\\2011",
+      "\\\\?\\UNC\\fileserver\\packages",
+      "//fileserver/packages/2011",
+      "C:\\Пакеты\\2011",
+  };
+#else
+  const std::vector<std::string> asGiven = {"/srv/Пакеты/2011", "/"};
+#endif
+  for (const std::string& text : asGiven) EXPECT_EQ(platform::AbsolutePathText(text), text);
+
+  const std::string current = PathToUtf8(fs::current_path());
+  const std::string relative = platform::AbsolutePathText("Пакеты");
+  EXPECT_EQ(relative, platform::PathInFolder(current, "Пакеты"));
 }
 
 // Line ends, the end-of-file byte and zero bytes reach the disk and come back
@@ -166,6 +206,28 @@ TEST_F(PlatformFiles, BytesAreStoredAndReadUnchanged) {
   EXPECT_EQ(in.ReadAt(10, part, 8), 2u);  // fewer at the end of the file
   EXPECT_EQ(std::string(part, 2), bytes.substr(10));
   EXPECT_EQ(in.ReadAt(12, part, 8), 0u);
+}
+
+// A full drive: the write fails naming the file as the caller asked (the
+// package, not its temporary name), with the reason in the operator's words.
+TEST(OutputFileFault, AFullDeviceNamesTheFileAsAskedAndSaysThereIsNoRoom) {
+#ifdef _WIN32
+  const fs::path full = L"Z:\\dev\\full";  // the full device, as Wine shows the Unix root
+  const std::string reason = "на диске Z: не хватает места";
+#else
+  const fs::path full = "/dev/full";
+  const std::string reason = platform::ErrorText(ENOSPC);
+#endif
+  if (!platform::FileExists(full)) GTEST_SKIP() << "no full device";
+  const std::string data(64 * 1024, 'x');
+  OutputFile out;
+  out.Create(full);
+  out.SetNameInMessages(PathFromUtf8("E:\\Пакеты\\package.tar.gz"));
+  EXPECT_EQ(MessageOf([&] {
+              out.Write(data.data(), data.size());
+              out.Close();
+            }),
+            "не удалось записать файл \"E:\\Пакеты\\package.tar.gz\": " + reason);
 }
 
 TEST_F(PlatformFiles, OpeningTellsMissingFromUnopenable) {

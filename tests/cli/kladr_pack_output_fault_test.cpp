@@ -91,13 +91,12 @@ TEST_F(KladrPackOutputFault, AFileSizeLimitHalfwayExits1AndKeepsTheOldPackage) {
   // program must not be ended by the limit's signal but see the write fail.
   const std::string limit = "ulimit -f " + std::to_string(size / 2 / 512) + "; ";
   EXPECT_EQ(Convert(limit, true), 1) << out_;
-  // The run's own temporary file, "<package>.<eight hex digits>.part", is named.
-  const std::string head = "Ошибка: Write error in file \"" + (dest_ / kPackage).string() + ".";
-  const std::string tail = ".part\": " + std::string(std::strerror(EFBIG)) + "\n\n";
-  const size_t at = out_.rfind(head);
-  ASSERT_NE(at, std::string::npos) << out_;
-  EXPECT_EQ(out_.size(), at + head.size() + 8 + tail.size()) << out_;
-  EXPECT_TRUE(out_.ends_with(tail)) << out_;
+  // The package is named as the operator knows it, not by the run's own
+  // temporary file ("<package>.<eight hex digits>.part").
+  const std::string error =
+      "Ошибка: не удалось записать файл \"" + (dest_ / kPackage).string() + "\": " + std::strerror(EFBIG) + "\n\n";
+  EXPECT_TRUE(out_.ends_with(error)) << out_;
+  EXPECT_EQ(out_.find(".part"), std::string::npos) << out_;
   EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
   EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
 }

@@ -33,24 +33,15 @@ namespace fs = std::filesystem;
 
 const char* kOldPackage = "old package";
 
-// The temporary file beside the package: "<package>.<eight hex digits>.part".
-bool IsPartFileName(const std::string& path, const RunSandbox& sandbox) {
-  const std::string prefix = platform::PathToUtf8(sandbox.PackagePath()) + ".";
-  return path.size() == prefix.size() + 13 && path.starts_with(prefix) && path.ends_with(".part");
-}
-
-// "Ошибка: <start><the part file><end>", one message.
-bool IsMessageOnPartFile(const std::string& log, const std::string& start, const std::string& end,
-                         const RunSandbox& sandbox) {
-  const std::string head = "Ошибка: " + start;
-  const std::string tail = end + "\r\n\r\n";
-  return log.size() > head.size() + tail.size() && log.starts_with(head) && log.ends_with(tail) &&
-         IsPartFileName(log.substr(head.size(), log.size() - head.size() - tail.size()), sandbox);
+// "Ошибка: <what> "<the package>": <reason>", one message: the package is
+// named as the operator knows it, never by its temporary ".part" name.
+bool IsMessageOnPackage(const std::string& log, const std::string& what, const std::string& reason,
+                        const RunSandbox& sandbox) {
+  return log == "Ошибка: " + what + " \"" + platform::PathToUtf8(sandbox.PackagePath()) + "\": " + reason + "\r\n\r\n";
 }
 
 bool IsCannotCreate(const std::string& log, const RunSandbox& sandbox, int errorNumber) {
-  return IsMessageOnPartFile(log, "Could not open gzip compressed file ", ": " + platform::ErrorText(errorNumber) + ".",
-                             sandbox);
+  return IsMessageOnPackage(log, "не удалось создать файл", platform::ErrorText(errorNumber), sandbox);
 }
 
 TEST(DestinationFault, AFolderThatIsMissingOrAFileIsNamedAndLeftAsItIs) {
@@ -291,8 +282,8 @@ TEST(OutputWriteFault, AFailingWriteAnywhereStopsTheRunAndRemovesThePart) {
         RunWithFileSizeLimit(sandbox, c.limit);
         const std::vector<std::string> messages = sandbox.Messages();
         ASSERT_FALSE(messages.empty());
-        EXPECT_TRUE(IsMessageOnPartFile(messages.back() + "\r\n\r\n", "Write error in file \"",
-                                        "\": " + std::string(std::strerror(EFBIG)), sandbox))
+        EXPECT_TRUE(IsMessageOnPackage(messages.back() + "\r\n\r\n", "не удалось записать файл",
+                                       platform::ErrorText(EFBIG), sandbox))
             << sandbox.observer.log;
         // Not even at the completion does a final line stand above the error.
         EXPECT_EQ(sandbox.observer.log.find("Время выполнения: "), std::string::npos) << sandbox.observer.log;

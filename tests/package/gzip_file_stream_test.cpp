@@ -349,8 +349,8 @@ struct CreateFailureCase {
   std::string reason;
 };
 
-// The message names the file that could not be created (not the name shown
-// later) and the system's reason.
+// The message names the file by the name the operator knows (a temporary
+// file by its final one) and gives the system's reason.
 TEST_F(GzFileStreamTest, CreationFailureNamesTheFileAndTheReason) {
   using Creation = GzipFileStream::Creation;
   std::ofstream(dir_ / "taken.gz", std::ios::binary) << "someone else's";
@@ -369,11 +369,12 @@ TEST_F(GzFileStreamTest, CreationFailureNamesTheFileAndTheReason) {
       ADD_FAILURE() << c.label << ": no error";
     } catch (const KladrError& e) {
       const std::string text = e.what();
-      const std::string start = "Could not open gzip compressed file " + path.string() + ": ";
+      // Named by its display name, as the operator knows the file.
+      const std::string start = "не удалось создать файл \"C:\\out\\p.tar.gz\": ";
       EXPECT_TRUE(text.starts_with(start)) << c.label << ": " << text;
       // The reason is the system's own; its text is known for the common ones.
       if (!c.reason.empty()) {
-        EXPECT_EQ(text, start + c.reason + ".") << c.label;
+        EXPECT_EQ(text, start + c.reason) << c.label;
       }
       EXPECT_GT(text.size(), start.size() + 1) << c.label;
     }

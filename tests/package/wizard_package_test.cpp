@@ -372,11 +372,9 @@ TEST_F(WizardPackageTest, PackageThatCannotBeCreated) {
     package.Open(missing, update_);
     FAIL() << "no error";
   } catch (const KladrError& e) {
-    // The temporary file's name and the system's reason.
-    const std::string text = e.what();
-    const std::string start = "Could not open gzip compressed file " + platform::PathToUtf8(missing) + ".";
-    EXPECT_TRUE(text.starts_with(start)) << text;
-    EXPECT_TRUE(text.ends_with(".part: " + platform::ErrorText(ENOENT) + ".")) << text;
+    // The package's own name (not its temporary one) and the system's reason.
+    EXPECT_EQ(std::string(e.what()),
+              "не удалось создать файл \"" + platform::PathToUtf8(missing) + "\": " + platform::ErrorText(ENOENT));
   }
   EXPECT_FALSE(package.IsOpen());
   EXPECT_TRUE(package.RootFolder().empty());
