@@ -138,20 +138,20 @@ compare_runs sample "$repo/samples/release" "$(windows_path "$repo/samples/relea
 step "standard output thrown away (> NUL): the outcome line still on standard error"
 # NUL is a character device, as a console is; only a console is a terminal, on
 # which the outcome line would stand among the log's own lines.
-mkdir -p "$work/nul"
+mkdir -p "$work/discard"
 printf '%s\r\n' '@echo off' \
   "\"$(windows_path "$win_build/kladr-pack.exe")\" --source \"$(windows_path "$repo/samples/release")\" --dest \"%~1\" --moment 2010-05-17T09:05:00 >NUL" \
-  'exit /b %errorlevel%' >"$work/nul.bat"
+  'exit /b %errorlevel%' >"$work/discard.bat"
 status=0
-(cd "$work" && run_wine cmd /c "$(windows_path "$work/nul.bat")" "$(windows_path "$work/nul")") \
-  >"$work/nul.out" 2>"$work/nul.err" || status=$?
-if [[ $status != 0 || ! -f $work/nul/$package ]]; then
-  cat "$work/nul.out" "$work/nul.err"
+(cd "$work" && run_wine cmd /c "$(windows_path "$work/discard.bat")" "$(windows_path "$work/discard")") \
+  >"$work/discard.out" 2>"$work/discard.err" || status=$?
+if [[ $status != 0 || ! -f $work/discard/$package ]]; then
+  cat "$work/discard.out" "$work/discard.err"
   fail "> NUL: the conversion ended with $status"
 fi
-grep -qxF "kladr-pack: package complete: $(windows_path "$work/nul")\\$package" <(tr -d '\r' <"$work/nul.err") ||
-  fail "> NUL: no outcome line naming the package on standard error: $(head -3 "$work/nul.err")"
-[[ ! -s $work/nul.out ]] || fail "> NUL: the log reached standard output: $(head -3 "$work/nul.out")"
+grep -qxF "kladr-pack: package complete: $(windows_path "$work/discard")\\$package" <(tr -d '\r' <"$work/discard.err") ||
+  fail "> NUL: no outcome line naming the package on standard error: $(head -3 "$work/discard.err")"
+[[ ! -s $work/discard.out ]] || fail "> NUL: the log reached standard output: $(head -3 "$work/discard.out")"
 
 step "a generated release in folders with Cyrillic names, the source typed with a trailing backslash"
 fixture="$work/Исходные данные КЛАДР"

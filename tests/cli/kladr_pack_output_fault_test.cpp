@@ -112,7 +112,7 @@ TEST_F(KladrPackOutputFault, ALimitReachedWhileFinishingShowsNoFinalLine) {
   for (const uintmax_t blocks : {(size - 1) / 512, (size - 4096) / 512, (size - 16384) / 512}) {
     SCOPED_TRACE(blocks);
     EXPECT_EQ(Convert("ulimit -f " + std::to_string(blocks) + "; ", true), 1) << out_;
-    EXPECT_NE(out_.find("Ошибка: Write error in file"), std::string::npos) << out_;
+    EXPECT_NE(out_.find("Ошибка: не удалось записать файл \"" + (dest_ / kPackage).string() + "\": "), std::string::npos) << out_;
     EXPECT_EQ(out_.find("Все действия выполнены."), std::string::npos) << out_;
     EXPECT_EQ(out_.find("Время выполнения: "), std::string::npos) << out_;
     EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
