@@ -203,7 +203,7 @@ TEST_F(KladrPackLanguage, OutcomeLinesFollowTheLocaleWhileTheLogStaysTheSame) {
   EXPECT_FALSE(fs::exists(package));
 }
 
-}  // namespace
 #endif
+}  // namespace
 
 }  // namespace kladr::test
