@@ -52,6 +52,11 @@ std::string ControlValuesText(const RunCounters& c, bool* mismatch) {
   return text;
 }
 
+bool LogControlValues(RunLog& log, const RunCounters& counters) {
+  const MismatchCauses none;
+  return LogControlValues(log, counters, none);
+}
+
 bool LogControlValues(RunLog& log, const RunCounters& counters, const MismatchCauses& causes,
                       std::string_view warning) {
   bool mismatch = false;

@@ -17,7 +17,10 @@ std::string ControlValuesText(const RunCounters& counters, bool* mismatch);
 // `warning` when there is one, and the completion message. Returns true (a
 // yellow outcome) when a control value differs, a table disagreed with its
 // header or there is a warning.
-bool LogControlValues(RunLog& log, const RunCounters& counters, const MismatchCauses& causes = {},
+bool LogControlValues(RunLog& log, const RunCounters& counters, const MismatchCauses& causes,
                       std::string_view warning = {});
+// The same without any cause found by the passes (the causes are built here:
+// clang leaves a `= {}` default argument of this aggregate unlinkable).
+bool LogControlValues(RunLog& log, const RunCounters& counters);
 
 }  // namespace kladr
