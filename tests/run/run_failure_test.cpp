@@ -260,8 +260,11 @@ TEST(RunOverwrite, AcceptedReplacesTheOldPackageWithTheCompleteNewOne) {
   const size_t timeLine = log.find("Время выполнения: ");
   ASSERT_NE(timeLine, std::string::npos) << log;
   const std::string shown = log.substr(timeLine, log.find("\r\n", timeLine) - timeLine);
+  // The numbers are read after the Russian words: a C library may not match
+  // UTF-8 bytes in a scanf format outside a UTF-8 locale (Windows' does not).
+  const std::string numbers = shown.substr(std::string("Время выполнения: ").size());
   int hours = -1, minutes = -1, seconds = -1;
-  ASSERT_EQ(std::sscanf(shown.c_str(), "Время выполнения: %d:%2d:%2d", &hours, &minutes, &seconds), 3) << shown;
+  ASSERT_EQ(std::sscanf(numbers.c_str(), "%d:%2d:%2d", &hours, &minutes, &seconds), 3) << shown;
   EXPECT_LE(std::chrono::seconds(hours * 3600 + minutes * 60 + seconds), wholeRun - kAnswerTime) << shown;
 }
 

@@ -148,7 +148,7 @@ TEST_F(WindowsRun, AnOldPackageInUseIsFoundBeforeTheConversion) {
     EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kStopped);
   }
   EXPECT_EQ(view_.questions.size(), 1u);
-  EXPECT_EQ(view_.log, "Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage + ": " +
+  EXPECT_EQ(view_.log, "Ошибка: не могу удалить файл " + input_.destinationFolder + kPackage + ": " +
                            kInUse + "\r\n\r\n");
   EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
   EXPECT_EQ(DestFiles(), std::vector<std::string>{kPackage});
@@ -178,9 +178,9 @@ TEST_F(WindowsRun, ANewPackageThatCannotReplaceTheOldOneIsKept) {
   ASSERT_EQ(files.size(), 2u) << view_.log;
   const std::string& kept = files[0] == kPackage ? files[1] : files[0];
   EXPECT_TRUE(kept.starts_with(stem + ".") && kept.ends_with(".tar.gz") && kept.size() == stem.size() + 16) << kept;
-  EXPECT_NE(view_.log.find("Ошибка: не могу удалить файл " + input_.destinationFolder + "\\" + kPackage + ": " +
+  EXPECT_NE(view_.log.find("Ошибка: не могу удалить файл " + input_.destinationFolder + kPackage + ": " +
                            kInUse + "; новый пакет сохранён рядом под именем " +
-                           input_.destinationFolder + "\\" + kept + "\r\n\r\n"),
+                           input_.destinationFolder + kept + "\r\n\r\n"),
             std::string::npos)
       << view_.log;
   EXPECT_EQ(ReadBytes(dest_ / kPackage), "old package");
