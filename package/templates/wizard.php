@@ -148,11 +148,14 @@ function WzkladrErrorBlocks()
 
 // Page variables of the scripts' requests: the CMS's session token, which the
 // scripts ask for so that only the wizard's own pages can make them act, and the
-// text shown for an answer that the page cannot use.
+// texts shown for an answer that the page cannot use, a connection broken before
+// the answer came and an answer that did not come in time.
 function WzkladrRequestVariables()
 {
 	return "var sessidParam = '".CUtil::JSEscape(bitrix_sessid_get())."';\r\n"
-		."var brokenAnswerMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_ANSWER"))."';\r\n";
+		."var brokenAnswerMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_ANSWER"))."';\r\n"
+		."var connectionErrorMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_CONNECTION"))."';\r\n"
+		."var timeoutErrorMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_TIMEOUT"))."';\r\n";
 }
 
 // A step length the scripts can take: whole seconds from 1 to 3600.

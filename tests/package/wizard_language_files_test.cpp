@@ -27,7 +27,7 @@ struct LanguageFile {
 
 const LanguageFile kLanguageFiles[] = {
     {".description.php", 4, false, false},
-    {"wizard.php", 53, false, true},
+    {"wizard.php", 55, false, true},
     {"scripts/loader.php", 13, true, false},
     {"scripts/import.php", 15, false, false},
 };

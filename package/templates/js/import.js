@@ -1,7 +1,8 @@
 ﻿// Drives the wizard's preparation and processing pages: every response of a
 // server script ends with a script that calls Run or Import with the next stage.
-// The page defines path, LANG, formID, nextButtonID, sessidParam, brokenAnswerMessage
-// and, for the processing, step_length.
+// The page defines path, LANG, formID, nextButtonID, sessidParam, runId, the texts
+// brokenAnswerMessage, connectionErrorMessage and timeoutErrorMessage, and, for
+// the processing, step_length.
 
 var wzkladrErrorStage = 0;
 var wzkladrErrorRunner = null;
@@ -37,26 +38,125 @@ function WzkladrAddLineBreak(id)
 	document.getElementById(id).appendChild(document.createElement("br"));
 }
 
-// The page's session token (sessidParam, "name=value") goes with every request.
+// The request under way; the answer of any other (one the watchdog gave up on)
+// is dropped.
+var wzkladrRequest = null;
+
+// How long the page waits for an answer: the loader allows itself 600 seconds,
+// a portion of the import its step length and a margin for the module's calls.
+function WzkladrWatchdogSeconds(runner)
+{
+	if (runner != "Import")
+		return 660;
+	var length = (typeof step_length != "undefined") ? parseInt(step_length, 10) : 0;
+	if (!(length > 0))
+		length = 10;
+	return 3 * Math.min(length, 3600) + 60;
+}
+
+function WzkladrPageText(text)
+{
+	return (typeof text == "string") ? text : "";
+}
+
+// The page sends its requests itself, by POST, with the session token
+// (sessidParam, "name=value") and the run of the wizard (runId): an answer that
+// does not come, comes cut short or with another status than 200 is shown with
+// the button that tries again, and the scripts of a complete answer run in the
+// page in their order.
 function WzkladrSend(url, params, runner, stage)
 {
 	var separator = (typeof sessidParam == "string") ? sessidParam.indexOf("=") : -1;
 	if (separator > 0)
 		params[sessidParam.substring(0, separator)] = sessidParam.substring(separator + 1);
-	var request = new CPHttpRequest();
-	var thread = request.InitThread();
-	request.SetAction(thread, function(result)
+	if (typeof runId == "string" && runId != "")
+		params["RUN_ID"] = runId;
+
+	var seconds = WzkladrWatchdogSeconds(runner);
+	var request = new XMLHttpRequest();
+	wzkladrRequest = request;
+	var failed = function(text)
 	{
+		if (wzkladrRequest !== request)
+			return;
+		wzkladrRequest = null;
 		PCloseWaitMessage("wait_message", true);
-		if (typeof result != "string" || result.indexOf(WZKLADR_ANSWER_END) < 0)
+		WzkladrShowError(runner, stage, null, text);
+	};
+	request.open("POST", url, true);
+	request.setRequestHeader("Content-Type", "application/x-www-form-urlencoded");
+	request.timeout = seconds * 1000;
+	request.onload = function()
+	{
+		var result = request.responseText;
+		if (request.status != 200)
 		{
-			var message = (typeof brokenAnswerMessage == "string") ? brokenAnswerMessage : "";
-			WzkladrShowError(runner, stage, null, message + " " + WzkladrPlainText(result));
+			failed(WzkladrPageText(typeof brokenAnswerMessage == "undefined" ? "" : brokenAnswerMessage) + " HTTP " + request.status + " " + WzkladrPlainText(result));
 			return;
 		}
+		if (typeof result != "string" || result.indexOf(WZKLADR_ANSWER_END) < 0)
+		{
+			failed(WzkladrPageText(typeof brokenAnswerMessage == "undefined" ? "" : brokenAnswerMessage) + " " + WzkladrPlainText(result));
+			return;
+		}
+		if (wzkladrRequest !== request)
+			return;
+		wzkladrRequest = null;
+		PCloseWaitMessage("wait_message", true);
 		document.getElementById("output").innerHTML += result;
-	});
-	request.Send(thread, url, params);
+		WzkladrRunScripts(result);
+	};
+	request.onerror = function()
+	{
+		failed(WzkladrPageText(typeof connectionErrorMessage == "undefined" ? "" : connectionErrorMessage));
+	};
+	request.ontimeout = function()
+	{
+		failed(WzkladrPageText(typeof timeoutErrorMessage == "undefined" ? "" : timeoutErrorMessage) + " " + seconds);
+	};
+	request.send(WzkladrEncodeParams(params));
+}
+
+function WzkladrEncodeParams(params)
+{
+	var pairs = [];
+	for (var name in params)
+	{
+		if (Object.prototype.hasOwnProperty.call(params, name))
+			pairs.push(encodeURIComponent(name) + "=" + encodeURIComponent(params[name] === null || params[name] === undefined ? "" : String(params[name])));
+	}
+	return pairs.join("&");
+}
+
+// The inline scripts of an answer run in the page's global scope, in their order,
+// as script elements of the page would (markup put into the page never runs them).
+function WzkladrRunScripts(text)
+{
+	var pattern = /<script\b([^>]*)>([\s\S]*?)<\/script\s*>/gi;
+	var match;
+	var codes = [];
+	while ((match = pattern.exec(text)) !== null)
+	{
+		if (!/\bsrc\s*=/i.test(match[1]) && /\S/.test(match[2]))
+			codes.push(match[2]);
+	}
+	var head = document.getElementsByTagName("head")[0] || document.documentElement;
+	for (var i = 0; i < codes.length; i++)
+	{
+		var script = document.createElement("script");
+		script.type = "text/javascript";
+		script.text = codes[i];
+		head.appendChild(script);
+		head.removeChild(script);
+	}
+}
+
+// Every answer carries the session's token as it is now (a CMS may renew the
+// session during a long import): the requests that follow send that one.
+function WzkladrSetToken(param)
+{
+	if (typeof param == "string" && param.indexOf("=") > 0)
+		sessidParam = param;
 }
 
 function WzkladrPlainText(text)

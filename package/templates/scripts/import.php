@@ -29,6 +29,7 @@ if ($APPLICATION->GetGroupRight("zelvo.kladr") < "W")
 	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 	die();
 }
+echo WzkladrTokenScript();
 
 // Whole seconds, at most an hour (the parameters page takes no more), so that
 // the time limit raised for a portion stays a whole number too.
@@ -210,6 +211,13 @@ function WzkladrRegionListEntry($uploadFolder, $code)
 			return array($fields, $updateTime);
 	}
 	return false;
+}
+
+// The session's token as it is now, first in every answer: the page sends it with
+// the requests that follow (a CMS may renew the session during a long run).
+function WzkladrTokenScript()
+{
+	return WzkladrScript("WzkladrSetToken('".CUtil::JSEscape(bitrix_sessid_get())."');");
 }
 
 function WzkladrScript($code)

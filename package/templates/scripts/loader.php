@@ -23,6 +23,7 @@ if ($APPLICATION->GetGroupRight("zelvo.kladr") < "W")
 	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 	die();
 }
+echo WzkladrTokenScript();
 
 $step = isset($_REQUEST["STEP"]) ? intval($_REQUEST["STEP"]) : 0;
 
@@ -84,6 +85,13 @@ function WzkladrLockUpload($uploadFolder)
 	}
 	fclose($handle);
 	return false;
+}
+
+// The session's token as it is now, first in every answer: the page sends it with
+// the requests that follow (a CMS may renew the session during a long run).
+function WzkladrTokenScript()
+{
+	return WzkladrScript("WzkladrSetToken('".CUtil::JSEscape(bitrix_sessid_get())."');");
 }
 
 function WzkladrScript($code)

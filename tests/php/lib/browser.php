@@ -12,7 +12,16 @@ function ScriptFragments($html)
 }
 
 // The calls of all script fragments of $html: each array("name" => "jsPB.Update", "args" => [...]).
+// The session token that every answer carries (WzkladrSetToken) is not among
+// them: AnswerTokens reads it.
 function ScriptCalls($html)
+{
+    return array_values(array_filter(AllScriptCalls($html), function ($call) {
+        return $call["name"] != "WzkladrSetToken";
+    }));
+}
+
+function AllScriptCalls($html)
 {
     $calls = array();
     foreach (ScriptFragments($html) as $code) {
@@ -20,6 +29,18 @@ function ScriptCalls($html)
         $calls = array_merge($calls, $parser->Statements());
     }
     return $calls;
+}
+
+// The session tokens ("name=value") an answer hands to the page, in order.
+function AnswerTokens($html)
+{
+    $tokens = array();
+    foreach (AllScriptCalls($html) as $call) {
+        if ($call["name"] == "WzkladrSetToken") {
+            $tokens[] = $call["args"][0];
+        }
+    }
+    return $tokens;
 }
 
 // The mark that ends every complete answer of the server scripts.
@@ -277,6 +298,14 @@ function RunChain($site, $page, $stage = 0, $progress = null, $maxRequests = 300
             $chain->end = "broken";
             return $chain;
         }
+        // Every complete answer hands the page the session's token, first of all
+        // its scripts; the page sends that one from then on.
+        $tokens = AnswerTokens($step->response);
+        $fragments = ScriptFragments($step->response);
+        if (count($tokens) != 1 || strpos($fragments[0], "WzkladrSetToken(") !== 0) {
+            Fail("stage $stage: the answer does not begin by handing over the session token: " . Show($step->response));
+        }
+        $variables["sessidParam"] = $tokens[0];
 
         $next = null;
         foreach ($step->calls as $call) {

@@ -46,6 +46,8 @@ $MESS ['WZK_STEP3_TITLE'] = "Preparing source files.";
 $MESS ['WZK_STEP3_LOADING'] = "Preparing";
 $MESS ['WZK_STEP3_ERROR_TRY'] = "Try again";
 $MESS ['WZK_STEP3_ERROR_ANSWER'] = "Error: the server's answer is broken:";
+$MESS ['WZK_STEP3_ERROR_CONNECTION'] = "Error: the connection to the server was broken before its answer came. What is done is kept: try again.";
+$MESS ['WZK_STEP3_ERROR_TIMEOUT'] = "Error: the server did not answer within the time allowed (sec):";
 
 $MESS ['WZK_STEP4_TITLE'] = "Processing data";
 
