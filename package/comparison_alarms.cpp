@@ -49,7 +49,7 @@ std::vector<ComparisonAlarm> FindComparisonAlarms(const PackageComparison& compa
     for (int k = 0; k < kRegionFileKindCount; ++k) {
       const KindComparison& kind = region.kinds[k];
       if (kind.oldRecords == 0 || kind.newRecords >= kind.oldRecords) continue;
-      const std::string where = "ТРЕВОГА: " + RegionTitle(region) + ", " + kRegionFileKinds[k] + ": ";
+      const std::string where = "ТРЕВОГА: " + RegionTitle(region) + ", " + kRegionFileKinds[k].name + ": ";
       if (kind.newRecords == 0) {
         alarms.push_back({ComparisonAlarmKind::kKindEmptied, region.code, k,
                           where + "записей не осталось (было " + std::to_string(kind.oldRecords) + ")"});

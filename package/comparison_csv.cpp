@@ -20,7 +20,7 @@ std::string FormatComparisonCsv(const PackageComparison& comparison) {
     for (int k = 0; k < kRegionFileKindCount; ++k) {
       const KindComparison& kind = region.kinds[k];
       if (!kind.Held()) continue;
-      out += Field(region.code) + ";" + kRegionFileKinds[k] + ";" + std::to_string(kind.oldRecords) + ";" +
+      out += Field(region.code) + ";" + kRegionFileKinds[k].name + ";" + std::to_string(kind.oldRecords) + ";" +
              std::to_string(kind.newRecords) + ";" + std::to_string(kind.difference.added) + ";" +
              std::to_string(kind.difference.removed) + ";" + std::to_string(kind.difference.changed) + "\n";
     }

@@ -128,7 +128,7 @@ std::string FormatComparisonText(const PackageComparison& comparison, const std:
     std::vector<std::vector<std::string>> rows = {Header()};
     for (int k = 0; k < kRegionFileKindCount; ++k) {
       const KindComparison& kind = region.kinds[k];
-      if (kind.Changed() || kind.inOld != kind.inNew) rows.push_back(Row(kRegionFileKinds[k], kind));
+      if (kind.Changed() || kind.inOld != kind.inNew) rows.push_back(Row(kRegionFileKinds[k].name, kind));
     }
     out += "\nРегион " + Title(region) + ":\n";
     out += rows.size() > 1 ? Table(rows) : "  записи не изменились\n";
@@ -136,7 +136,7 @@ std::string FormatComparisonText(const PackageComparison& comparison, const std:
 
   std::vector<std::vector<std::string>> rows = {Header()};
   for (int k = 0; k < kRegionFileKindCount; ++k)
-    if (totals[k].Held()) rows.push_back(Row(kRegionFileKinds[k], totals[k]));
+    if (totals[k].Held()) rows.push_back(Row(kRegionFileKinds[k].name, totals[k]));
   out += "\nИтого по всем регионам:\n" + Table(rows);
   out += "\nРегионов без изменений: " + std::to_string(unchanged) + " из " +
          std::to_string(comparison.regions.size()) + ".\n";

@@ -9,18 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace kladr {
+#include "package/format/data_files.h"
 
-// How many fields the lines of one kind of data file have: the first
-// `headLines` lines `headFields` each, every other line `bodyFields`.
-struct DataFileShape {
-  int headLines = 0;
-  int headFields = 0;
-  int bodyFields = 0;
-  int FieldsOfLine(uint64_t lineIndex) const {
-    return lineIndex < static_cast<uint64_t>(headLines) ? headFields : bodyFields;
-  }
-};
+namespace kladr {
 
 class DataFileScan {
  public:

@@ -12,32 +12,19 @@
 #include "output/cp1251.h"
 #include "package/csv_records.h"
 #include "package/data_file_scan.h"
+#include "package/format/log_lines.h"
+#include "package/format/package_names.h"
 #include "package/package_reader.h"
 #include "package/tar_layout.h"
-#include "package/wizard_layout.h"
 
 namespace kladr {
 namespace {
 
-constexpr char kRegionsFile[] = "regions.csv";
-constexpr char kLogFile[] = "log.txt";
-// regions.csv and log.txt are read whole; a package of 200 regions holds them
-// below 100 KiB, so this bounds the memory of a check, not a real package.
+// regions.csv and log.txt are read whole; a package of kMaxPackageRegions
+// regions holds them below 100 KiB, so this bounds the memory of a check, not a
+// real package.
 constexpr uint64_t kKeptFileLimit = 4u << 20;
-// A file name in log.txt is short: "sale_standard_loc_full.csv" is the longest.
-constexpr size_t kLongestLoggedName = 64;
 constexpr size_t kStampLength = 19;  // yyyy-mm-dd-hh-nn-ss
-
-// The data files that every complete package holds besides the regions' files.
-constexpr const char* kRequiredFiles[] = {"regions.csv", "socrbase.csv", "sale_standard_loc.csv",
-                                          "sale_standard_loc_full.csv", "log.txt"};
-
-// The four files of a region, in the column order of regions.csv (9 to 12).
-constexpr const char* kRegionFileKinds[] = {"kladr", "street", "doma", "altnames"};
-constexpr int kRegionFieldCounts[] = {8, 7, 8, 3};
-constexpr int kRegionSizeColumn = 9;
-constexpr int kRegionsHeadLines = 4;
-constexpr int kRegionLineFields = 13;
 
 bool IsDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -70,23 +57,12 @@ struct DataFileKind {
 };
 
 std::optional<DataFileKind> KindOfDataFile(std::string_view name) {
-  auto plain = [](DataFileShape shape) { return DataFileKind{shape, std::string(), -1}; };
-  if (name == kRegionsFile) return plain({kRegionsHeadLines, 1, kRegionLineFields});
-  if (name == "deleted_regions.csv") return plain({0, 0, 9});
-  if (name == "socrbase.csv") return plain({0, 0, 4});
-  if (name == "sale_standard_loc.csv" || name == "sale_standard_loc_full.csv") return plain({1, 1, 5});
-  // region_XX_<kind>.csv
-  if (name.size() > 11 && name.starts_with("region_") && name[9] == '_' && name.ends_with(".csv")) {
-    const std::string_view kind = name.substr(10, name.size() - 14);
-    for (int k = 0; k < 4; ++k) {
-      if (kind == kRegionFileKinds[k]) return DataFileKind{{0, 0, kRegionFieldCounts[k]}, std::string(name.substr(7, 2)), k};
-    }
+  for (const ListFile& file : kListFiles) {
+    if (name == file.name && name != kLogFile) return DataFileKind{file.shape, std::string(), -1};
   }
+  if (const std::optional<RegionFileOfName> file = ParseRegionFileName(name))
+    return DataFileKind{kRegionFileKinds[file->kind].Shape(), file->region, file->kind};
   return std::nullopt;
-}
-
-std::string RegionFileName(const std::string& region, int kind) {
-  return "region_" + region + "_" + kRegionFileKinds[kind] + ".csv";
 }
 
 struct EntryRecord {
@@ -303,8 +279,8 @@ class Checker {
       files.emplace(dataName, &entry);
       ++dataFiles_;
     }
-    for (const char* required : kRequiredFiles) {
-      if (!files.count(required)) Add(source + required, "файл данных отсутствует");
+    for (const ListFile& list : kListFiles) {
+      if (list.required && !files.count(list.name)) Add(source + list.name, "файл данных отсутствует");
     }
     if (files.count(kLogFile) && c.entries_.back().name != root + source + kLogFile)
       Add(source + kLogFile, "должен быть последней записью пакета");
@@ -362,7 +338,7 @@ class Checker {
         continue;
       }
       ++regions_;
-      for (int kind = 0; kind < 4; ++kind) {
+      for (int kind = 0; kind < kRegionFileKindCount; ++kind) {
         const std::string name = RegionFileName(region, kind);
         const std::string& sizeText = fields[kRegionSizeColumn + kind];
         if (!IsDigits(sizeText)) {
@@ -371,7 +347,7 @@ class Checker {
         }
         const auto file = files.find(name);
         // A region without houses or code changes has no such file and the size 0.
-        const bool optional = kind >= 2 && sizeText == "0";
+        const bool optional = !kRegionFileKinds[kind].storedWhenEmpty && sizeText == "0";
         if (file == files.end()) {
           if (!optional) Add(std::string(kDataFolder) + name, "файл отсутствует, а regions.csv указывает его (" + lineText + ")");
           continue;
@@ -395,20 +371,9 @@ class Checker {
   // every data file is in the log.
   void CheckLog(const EntryCollector& c, const std::map<std::string, const EntryRecord*>& files) {
     const std::string where = std::string(kDataFolder) + kLogFile;
-    static const std::string kRecords = Utf8ToWindows1251(" записей, ");
-    static const std::string kBytes = Utf8ToWindows1251(" байт");
     const std::string& log = c.logText_;
     std::set<std::string> mentioned;
 
-    // Reads "<digits><word>" at `at`; returns the number and moves `at` past it.
-    auto number = [&](size_t& at, const std::string& word) -> std::optional<std::string> {
-      size_t end = at;
-      while (end < log.size() && log[end] >= '0' && log[end] <= '9') ++end;
-      if (end == at || log.compare(end, word.size(), word) != 0) return std::nullopt;
-      std::string digits = log.substr(at, end - at);
-      at = end + word.size();
-      return digits;
-    };
     auto compare = [&](const std::string& name, const std::optional<std::string>& records, const std::string& bytes) {
       mentioned.insert(name);
       const auto file = files.find(name);
@@ -423,35 +388,7 @@ class Checker {
                        std::to_string(*file->second->records));
     };
 
-    // Region files: a line "<name>: <n> записей, <m> байт". The other files:
-    // "(<name>, [<n> записей, ]<m> байт)" inside a sentence.
-    for (size_t lineStart = 0; lineStart < log.size();) {
-      size_t lineEnd = log.find("\r\n", lineStart);
-      if (lineEnd == std::string::npos) lineEnd = log.size();
-      const std::string_view line(log.data() + lineStart, lineEnd - lineStart);
-      const size_t colon = line.find(": ");
-      if (colon != std::string_view::npos && line.starts_with("region_") && line.substr(0, colon).ends_with(".csv")) {
-        size_t at = lineStart + colon + 2;
-        const std::optional<std::string> records = number(at, kRecords);
-        std::optional<std::string> bytes;
-        if (records) bytes = number(at, kBytes);
-        if (bytes && at == lineEnd) compare(std::string(line.substr(0, colon)), records, *bytes);
-      }
-      for (size_t open = line.find('('); open != std::string_view::npos; open = line.find('(', open + 1)) {
-        const size_t nameEnd = line.substr(open + 1, kLongestLoggedName + 2).find(", ");
-        if (nameEnd == std::string_view::npos) continue;
-        const size_t comma = open + 1 + nameEnd;
-        const std::string name(line.substr(open + 1, comma - open - 1));
-        if (!name.ends_with(".csv")) continue;
-        size_t at = lineStart + comma + 2;
-        size_t probe = at;
-        std::optional<std::string> records = number(probe, kRecords);
-        if (records) at = probe;
-        const std::optional<std::string> bytes = number(at, kBytes);
-        if (bytes && at < log.size() && log[at] == ')') compare(name, records, *bytes);
-      }
-      lineStart = lineEnd + 2;
-    }
+    for (const LoggedDataFile& logged : ReadLoggedDataFiles(log)) compare(logged.name, logged.records, logged.bytes);
     for (const auto& [name, entry] : files) {
       if (name != kLogFile && !mentioned.count(name)) Add(where, "нет сведений о файле " + name);
     }

@@ -15,14 +15,11 @@
 #include "base/platform.h"
 #include "output/cp1251.h"
 #include "package/csv_records.h"
+#include "package/format/package_names.h"
 #include "package/region_file_feed.h"
-#include "package/wizard_layout.h"
 
 namespace kladr {
 namespace {
-
-constexpr size_t kRegionsHeadLines = 4;
-constexpr size_t kRegionLineFields = 13;
 
 // The update moment (line 1) and the listed regions with their names.
 struct RegionsList {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "package/format/data_files.h"
 #include "package/record_key_table.h"
-#include "package/region_file_name.h"
 
 namespace kladr {
 

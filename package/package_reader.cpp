@@ -11,8 +11,8 @@
 
 #include "base/error.h"
 #include "base/platform.h"
+#include "package/format/package_names.h"
 #include "package/tar_layout.h"
-#include "package/wizard_layout.h"
 
 namespace kladr {
 namespace {

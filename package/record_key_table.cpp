@@ -4,18 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "package/region_file_name.h"
+#include "package/format/data_files.h"
 
 namespace kladr {
 namespace {
-
-// Key columns and field counts of the four kinds (region_file_name.h order):
-// kladr and street by their code, houses by theirs, code changes by the old and
-// the new code together.
-struct KindColumns {
-  int firstKey, lastKey, fields;
-};
-constexpr KindColumns kColumns[kRegionFileKindCount] = {{2, 2, 8}, {2, 2, 7}, {3, 3, 8}, {0, 1, 3}};
 
 // MurmurHash64A: a well-mixed 64-bit hash, eight bytes at a step, the same on
 // every platform.
@@ -70,7 +62,9 @@ size_t FindRecordEnd(const char* p, size_t n, bool& inQuotes) {
 }  // namespace
 
 RecordKeyTable::RecordKeyTable(int kind)
-    : firstKeyField_(kColumns[kind].firstKey), lastKeyField_(kColumns[kind].lastKey), fields_(kColumns[kind].fields) {}
+    : firstKeyField_(kRegionFileKinds[kind].firstKey),
+      lastKeyField_(kRegionFileKinds[kind].lastKey),
+      fields_(kRegionFileKinds[kind].ColumnCount()) {}
 
 void RecordKeyTable::Feed(std::string_view bytes) {
   const char* p = bytes.data();

@@ -43,7 +43,7 @@ class KeyMemoryBoundExceeded : public std::runtime_error {
 
 class RecordKeyTable {
  public:
-  // `kind` is an index into kRegionFileKinds (region_file_name.h).
+  // `kind` is an index into kRegionFileKinds (package/format/data_files.h).
   explicit RecordKeyTable(int kind);
 
   // The file's bytes in order, in pieces of any size.

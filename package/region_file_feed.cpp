@@ -3,15 +3,14 @@
 #include <set>
 #include <string_view>
 
+#include "package/format/data_files.h"
+#include "package/format/package_names.h"
 #include "package/package_reader.h"
-#include "package/region_file_name.h"
 #include "package/tar_layout.h"
-#include "package/wizard_layout.h"
 
 namespace kladr {
 namespace {
 
-constexpr char kRegionsFile[] = "regions.csv";
 // regions.csv is kept whole; a package of 200 regions holds it below 100 KiB.
 constexpr uint64_t kRegionsFileLimit = 4u << 20;
 
@@ -49,7 +48,7 @@ class RegionFileFeed::Reader : public PackageEntryVisitor {
       feed_.regionsText_.clear();
       return;
     }
-    const std::optional<RegionFileName> file = ParseRegionFileName(dataName);
+    const std::optional<RegionFileOfName> file = ParseRegionFileName(dataName);
     if (!file) return;
     if (!seen_.insert(std::string(dataName)).second) {
       problems.push_back(name_ + ": запись встречается дважды");

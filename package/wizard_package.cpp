@@ -16,9 +16,9 @@
 #include "kladr_settings.h"
 #include "output/cp1251.h"
 #include "package/embedded_files.h"
+#include "package/format/package_names.h"
 #include "package/gzip_file_stream.h"
 #include "package/tar_writer.h"
-#include "package/wizard_layout.h"
 
 namespace kladr {
 namespace {
@@ -99,7 +99,7 @@ std::string WizardRootFolderFor(double updateDateTime) {
 }
 
 std::string WizardIdentifierFor(double updateDateTime) {
-  return "zelvo:zkladr.update." + UpdateStamp(updateDateTime);
+  return kWizardIdentifierPrefix + UpdateStamp(updateDateTime);
 }
 
 std::string FormattedUpdateDate(double updateDateTime, const std::string& timeSeparator) {

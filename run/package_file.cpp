@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "base/platform.h"
+#include "package/format/package_names.h"
 
 namespace kladr {
 namespace {
@@ -40,7 +41,7 @@ const char* NotAPackage(platform::PathKind kind) {
 }  // namespace
 
 std::string PackageFileNameFor(double updateDateTime) {
-  return "zelvo-zkladr.update." + UpdateStamp(updateDateTime) + ".tar.gz";
+  return kPackageFilePrefix + UpdateStamp(updateDateTime) + kPackageFileSuffix;
 }
 
 std::optional<PackageTarget> ChoosePackageTarget(const std::string& destinationFolder, const UpdateMoment& moment,

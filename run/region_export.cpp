@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "kladr/dbf_table.h"
+#include "package/format/data_files.h"
+#include "package/format/log_lines.h"
 #include "run/csv_cp866_line.h"
 #include "run/region_grouping.h"
 #include "run/table_pass_progress.h"
@@ -11,34 +13,27 @@
 namespace kladr {
 namespace {
 
-struct RegionFileKind {
-  KladrTableId table;
-  const char* suffix;                 // file name: "region_" XX suffix
-  std::vector<const char*> columns;   // fields, in column order
-  bool storedWhenEmpty;               // kladr and street files always exist
-  int32_t SavedCounts::*savedCount;  // null: counted when grouping (altnames)
+// Where the run keeps what it wrote of each kind (kRegionFileKinds' order): the
+// count of saved records (null: altnames, counted when grouping) and the size
+// that regions.csv gives.
+struct RegionFileTally {
+  int32_t SavedCounts::*savedCount;
   std::string Region::*fileSize;
 };
-
-const std::vector<RegionFileKind>& RegionFileKinds() {
-  static const std::vector<RegionFileKind> kinds = {
-      {KladrTableId::kKladr, "_kladr.csv", {"name", "socr", "code", "index", "gninmb", "uno", "ocatd", "status"},
-       true, &SavedCounts::kladr, &Region::kladrFileSize},
-      {KladrTableId::kStreet, "_street.csv", {"name", "socr", "code", "index", "gninmb", "uno", "ocatd"},
-       true, &SavedCounts::street, &Region::streetFileSize},
-      {KladrTableId::kDoma, "_doma.csv", {"name", "korp", "socr", "code", "index", "gninmb", "uno", "ocatd"},
-       false, &SavedCounts::doma, &Region::domaFileSize},
-      {KladrTableId::kAltnames, "_altnames.csv", {"oldcode", "newcode", "level"},
-       false, nullptr, &Region::altnamesFileSize},
-  };
-  return kinds;
-}
+constexpr RegionFileTally kTallies[kRegionFileKindCount] = {
+    {&SavedCounts::kladr, &Region::kladrFileSize},
+    {&SavedCounts::street, &Region::streetFileSize},
+    {&SavedCounts::doma, &Region::domaFileSize},
+    {nullptr, &Region::altnamesFileSize},
+};
 
 // Returns the maximum of the current bar, which the region's end shows full.
 int ExportRegionFile(const TablePaths& tables, Region& region, const std::string& regionName,
-                     const RegionFileKind& kind, const std::vector<uint32_t>& records, RunContext& run,
+                     int kindIndex, const std::vector<uint32_t>& records, RunContext& run,
                      SavedCounts& saved, std::string& regionMessage) {
-  const std::string fileName = "region_" + region.regionCode + kind.suffix;
+  const RegionFileKind& kind = kRegionFileKinds[kindIndex];
+  const RegionFileTally& tally = kTallies[kindIndex];
+  const std::string fileName = RegionFileName(region.regionCode, kindIndex);
   std::string action = ReplacePlaceholder("Обработка региона \"#REGION_NAME#\", создание файла \"#FILE_NAME#\"",
                                           "#REGION_NAME#", regionName);
   run.observer.OnCurrentAction(ReplacePlaceholder(action, "#FILE_NAME#", fileName));
@@ -61,15 +56,15 @@ int ExportRegionFile(const TablePaths& tables, Region& region, const std::string
     }
     line += '\n';
     file.AppendRawBytes(line);
-    if (kind.savedCount) ++(saved.*kind.savedCount);
+    if (tally.savedCount) ++(saved.*tally.savedCount);
     ++written;
     progress.RecordDone();
   }
 
   if (kind.storedWhenEmpty || written > 0) {
     const std::string size = std::to_string(file.Store());
-    region.*kind.fileSize = size;
-    regionMessage += "\r\n" + fileName + ": " + std::to_string(written) + " записей, " + size + " байт";
+    region.*tally.fileSize = size;
+    regionMessage += "\r\n" + RegionFileLogLine(fileName, static_cast<uint64_t>(written), size);
   }
   progress.Finish();
   run.AdvanceOverall();
@@ -81,7 +76,7 @@ int ExportRegionFile(const TablePaths& tables, Region& region, const std::string
 SavedCounts ExportRegions(const TablePaths& tables, std::vector<Region>& regions, RunContext& run,
                           TableShortfalls* shortfalls) {
   std::vector<KladrTableId> groupingOrder;
-  for (const RegionFileKind& kind : RegionFileKinds()) groupingOrder.push_back(kind.table);
+  for (const RegionFileKind& kind : kRegionFileKinds) groupingOrder.push_back(kind.table);
   const RegionGrouping grouping = GroupRecordsByRegion(tables, groupingOrder, regions, run);
   if (shortfalls) *shortfalls = grouping.shortfalls;
   const std::vector<RegionRecordIndex>& indexes = grouping.indexes;
@@ -94,9 +89,9 @@ SavedCounts ExportRegions(const TablePaths& tables, std::vector<Region>& regions
     std::string regionMessage =
         ReplacePlaceholder("Обработан регион \"#REGION_NAME#\", созданы файлы", "#REGION_NAME#", regionName);
     int currentMaximum = 0;
-    for (size_t k = 0; k < RegionFileKinds().size(); ++k)
-      currentMaximum = ExportRegionFile(tables, region, regionName, RegionFileKinds()[k],
-                                        indexes[k].RecordsOfRegion(r), run, saved, regionMessage);
+    for (int k = 0; k < kRegionFileKindCount; ++k)
+      currentMaximum = ExportRegionFile(tables, region, regionName, k, indexes[static_cast<size_t>(k)].RecordsOfRegion(r),
+                                        run, saved, regionMessage);
     run.observer.OnProgressPosition(ProgressBar::kCurrent, currentMaximum);
     run.log.Add(regionMessage);
   }

@@ -10,6 +10,7 @@
 #include "kladr/cp866.h"
 #include "kladr/dbf_table.h"
 #include "kladr/kladr_tables.h"
+#include "package/format/package_names.h"
 #include "run/table_pass_progress.h"
 
 namespace kladr {
@@ -142,7 +143,7 @@ RegionList BuildRegionList(const std::filesystem::path& kladrTable, RunContext& 
                  });
   run.AdvanceOverall();
 
-  if (list.actual.empty() || list.actual.size() > kMaxRegions || list.deleted.size() > kMaxRegions)
+  if (list.actual.empty() || list.actual.size() > kMaxPackageRegions || list.deleted.size() > kMaxPackageRegions)
     throw KladrError(ErrorKind::kInput, "неправильное количество регионов");
   SortRegionsByName(list.actual);
   return list;

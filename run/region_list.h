@@ -15,8 +15,6 @@
 
 namespace kladr {
 
-inline constexpr size_t kMaxRegions = 200;
-
 struct RegionList {
   std::vector<Region> actual;   // sorted by name
   std::vector<Region> deleted;  // non-actual region records, in table order

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "package/format/data_files.h"
+#include "package/format/log_lines.h"
 
 namespace kladr {
 namespace {
@@ -18,12 +20,13 @@ void AppendLatin(const char* latin, bool capital, std::string& out) {
   out += latin + 1;
 }
 
+// Each message ends with the note that states the file's size.
 constexpr const char* kLocationsMessage =
     "Создан файл для импорта страндартных местоположений интернет-магазина Битрикс с сокращенными "
-    "наименованиями типов объектов (#FILE_NAME#, #BYTES# байт)";
+    "наименованиями типов объектов";
 constexpr const char* kFullLocationsMessage =
     "Создан файл для импорта страндартных местоположений интернет-магазина Битрикс с полными "
-    "наименованиями типов объектов (#FILE_NAME#, #BYTES# байт)";
+    "наименованиями типов объектов";
 
 void WriteLocationsFile(const std::vector<Region>& regions, const std::vector<SocrBaseEntry>& socrBase,
                         RunContext& run, const char* fileName, const char* message, bool fullTypes) {
@@ -48,8 +51,7 @@ void WriteLocationsFile(const std::vector<Region>& regions, const std::vector<So
     run.observer.Breathe();
   }
   const int32_t bytes = dest.Store();
-  run.log.Add(ReplacePlaceholder(ReplacePlaceholder(message, "#FILE_NAME#", fileName), "#BYTES#",
-                                 std::to_string(bytes)));
+  run.log.Add(std::string(message) + " " + ListFileLogNote(fileName, std::nullopt, static_cast<uint64_t>(bytes)));
 }
 
 }  // namespace
@@ -87,8 +89,8 @@ std::string TransliterateToLatin(std::string_view text) {
 
 void WriteStoreLocations(const std::vector<Region>& regions, const std::vector<SocrBaseEntry>& socrBase,
                          RunContext& run) {
-  WriteLocationsFile(regions, socrBase, run, "sale_standard_loc.csv", kLocationsMessage, false);
-  WriteLocationsFile(regions, socrBase, run, "sale_standard_loc_full.csv", kFullLocationsMessage, true);
+  WriteLocationsFile(regions, socrBase, run, kLocationsFile, kLocationsMessage, false);
+  WriteLocationsFile(regions, socrBase, run, kFullLocationsFile, kFullLocationsMessage, true);
   // The fourth and last step of the closing stages.
   run.observer.OnProgressPosition(ProgressBar::kCurrent, 4);
   run.AdvanceOverall();

@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "kladr_settings.h"
 #include "kladr/dbf_table.h"
+#include "kladr_settings.h"
+#include "package/format/data_files.h"
+#include "package/format/log_lines.h"
 
 namespace kladr {
 namespace {
@@ -23,13 +25,14 @@ void AdvanceCurrentBar(RunContext& run, int& position) {
   run.observer.OnProgressPosition(ProgressBar::kCurrent, ++position);
 }
 
+// The message ends with the note that states the file's size.
 std::string FileMessage(const char* text, const char* fileName, int32_t bytes) {
-  return ReplacePlaceholder(ReplacePlaceholder(text, "#FILE_NAME#", fileName), "#BYTES#", std::to_string(bytes));
+  return std::string(text) + " " + ListFileLogNote(fileName, std::nullopt, static_cast<uint64_t>(bytes));
 }
 
 int32_t WriteRegionsFile(const std::vector<Region>& regions, int32_t updateTimestamp, RunContext& run) {
   DataFile& dest = run.dataFile;
-  dest.Open("regions.csv");
+  dest.Open(kRegionsFile);
   WriteOneFieldLine(dest, std::to_string(updateTimestamp));
   WriteOneFieldLine(dest, settings::kPackageModuleVersion);
   WriteOneFieldLine(dest,
@@ -50,14 +53,13 @@ int32_t WriteRegionsFile(const std::vector<Region>& regions, int32_t updateTimes
     ++lines;
     run.observer.Breathe();
   }
-  run.log.Add(FileMessage("Создан файл со списком регионов (#FILE_NAME#, #BYTES# байт)", "regions.csv",
-                          dest.Store()));
+  run.log.Add(FileMessage("Создан файл со списком регионов", kRegionsFile, dest.Store()));
   return lines;
 }
 
 int32_t WriteDeletedRegionsFile(const std::vector<Region>& deleted, RunContext& run) {
   DataFile& dest = run.dataFile;
-  dest.Open("deleted_regions.csv");
+  dest.Open(kDeletedRegionsFile);
   int32_t lines = 0;
   for (const Region& r : deleted) {
     dest.StartLine();
@@ -68,8 +70,7 @@ int32_t WriteDeletedRegionsFile(const std::vector<Region>& deleted, RunContext& 
     ++lines;
     run.observer.Breathe();
   }
-  run.log.Add(FileMessage("Создан файл со списком неактуальных регионов (#FILE_NAME#, #BYTES# байт)",
-                          "deleted_regions.csv", dest.Store()));
+  run.log.Add(FileMessage("Создан файл со списком неактуальных регионов", kDeletedRegionsFile, dest.Store()));
   return lines;
 }
 
@@ -85,7 +86,7 @@ std::vector<SocrBaseEntry> ReadSocrBase(const std::filesystem::path& socrbaseTab
 
 void WriteSocrBaseFile(const std::vector<SocrBaseEntry>& entries, RunContext& run) {
   DataFile& dest = run.dataFile;
-  dest.Open("socrbase.csv");
+  dest.Open(kSocrBaseFile);
   for (const SocrBaseEntry& e : entries) {
     dest.StartLine();
     dest.AddField(e.level);
@@ -95,12 +96,9 @@ void WriteSocrBaseFile(const std::vector<SocrBaseEntry>& entries, RunContext& ru
     dest.EndLine();
     run.observer.Breathe();
   }
-  std::string message = ReplacePlaceholder(
-      "Создан файл сокращенных наименований типов объектов (#FILE_NAME#, #ENTRIES# записей, #BYTES# байт)",
-      "#FILE_NAME#", "socrbase.csv");
-  message = ReplacePlaceholder(message, "#ENTRIES#", std::to_string(entries.size()));
-  message = ReplacePlaceholder(message, "#BYTES#", std::to_string(dest.Store()));
-  run.log.Add(message);
+  const int32_t bytes = dest.Store();
+  run.log.Add("Создан файл сокращенных наименований типов объектов " +
+              ListFileLogNote(kSocrBaseFile, entries.size(), static_cast<uint64_t>(bytes)));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/date_time.h"
-#include "package/wizard_layout.h"
+#include "package/format/package_names.h"
 #include "run/run_conversion.h"
 
 namespace kladr {

@@ -2,21 +2,7 @@
 // the package writer and the package check.
 #pragma once
 
-#include <cstddef>
-#include <iterator>
-
 namespace kladr {
-
-// The package file is "zelvo-zkladr.update.<stamp>.tar.gz"; every entry lies
-// under "zelvo/zkladr.update.<stamp>/".
-inline constexpr char kPackageFilePrefix[] = "zelvo-zkladr.update.";
-inline constexpr char kPackageFileSuffix[] = ".tar.gz";
-inline constexpr char kWizardRootPrefix[] = "zelvo/zkladr.update.";
-// The wizard refuses a package whose update time (line 1 of regions.csv) is
-// below this: 2008-01-10 21:20:00 GMT.
-inline constexpr long long kFirstWizardUpdateTime = 1200000000;
-// The data files lie in this folder below the root.
-inline constexpr char kDataFolder[] = "source/";
 
 enum class WizardEntryKind { kDirectory, kUtf8Text, kWindows1251Text, kPicture };
 
@@ -57,10 +43,5 @@ inline constexpr WizardEntry kWizardEntries[] = {
     {"source", WizardEntryKind::kDirectory, nullptr},
     {"upload", WizardEntryKind::kDirectory, nullptr},
 };
-
-// The most entries a package can hold: the wizard, four files for each of at
-// most 200 regions (the run's limit), the five summary lists and log.txt.
-inline constexpr size_t kMaxPackageRegions = 200;
-inline constexpr size_t kMaxPackageEntries = std::size(kWizardEntries) + 4 * kMaxPackageRegions + 5 + 1;
 
 }  // namespace kladr
