@@ -91,21 +91,29 @@ void ThrowOpenError(const fs::path& path, int errorNumber) { ThrowOpenError(path
 
 void ThrowOpenError(const fs::path& path, int errorNumber, const std::string& reason) {
   throw KladrError(errorNumber == ENOENT ? ErrorKind::kNotFound : ErrorKind::kFileAccess,
-                   "Could not open \"" + PathToUtf8(path) + "\": " + reason);
+                   "не удалось открыть файл \"" + PathToUtf8(path) + "\": " + reason);
+}
+
+void ThrowCreateError(const fs::path& path, int errorNumber) { ThrowCreateError(path, errorNumber, ErrorText(errorNumber)); }
+
+void ThrowCreateError(const fs::path& path, int errorNumber, const std::string& reason) {
+  throw KladrError(errorNumber == ENOENT ? ErrorKind::kNotFound : ErrorKind::kFileAccess,
+                   "не удалось создать файл \"" + PathToUtf8(path) + "\": " + reason);
 }
 
 void ThrowRemoveError(const fs::path& path, const std::string& reason) {
-  throw KladrError(ErrorKind::kFileAccess, "Could not remove " + PathToUtf8(path) + ": " + reason + ".");
+  throw KladrError(ErrorKind::kFileAccess, "не удалось удалить файл \"" + PathToUtf8(path) + "\": " + reason);
 }
 
 void ThrowRenameError(const fs::path& from, const fs::path& to, const std::string& reason) {
-  throw KladrError(ErrorKind::kFileAccess,
-                   "Could not rename " + PathToUtf8(from) + " to " + PathToUtf8(to) + ": " + reason + ".");
+  throw KladrError(ErrorKind::kFileAccess, "не удалось переименовать файл \"" + PathToUtf8(from) + "\" в \"" +
+                                               PathToUtf8(to) + "\": " + reason);
 }
 
-void ThrowReadError(const fs::path& path, int errorNumber) {
-  throw KladrError(ErrorKind::kFileAccess,
-                   "Read error in file \"" + PathToUtf8(path) + "\": " + ErrorText(errorNumber));
+void ThrowReadError(const fs::path& path, int errorNumber) { ThrowReadError(path, ErrorText(errorNumber)); }
+
+void ThrowReadError(const fs::path& path, const std::string& reason) {
+  throw KladrError(ErrorKind::kFileAccess, "не удалось прочитать файл \"" + PathToUtf8(path) + "\": " + reason);
 }
 
 std::string TimeSeparator() {

@@ -49,7 +49,7 @@ PathKind KindOf(const std::filesystem::path& path);
 // Deletes a file. Throws KladrError (kFileAccess) with the system's reason.
 void RemoveFile(const std::filesystem::path& path);
 // Moves a file over another one (replacing it). Throws KladrError (kFileAccess)
-// "Could not rename <from> to <to>: <reason>." (<windows.h> defines ReplaceFile
+// "не удалось переименовать файл "<from>" в "<to>": <reason>" (<windows.h> defines ReplaceFile
 // as a macro: a file that includes it and calls this must #undef ReplaceFile.)
 void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 // Gives `from` the name `to` only while nothing has that name: when something

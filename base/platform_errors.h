@@ -13,17 +13,28 @@ std::string ErrorText(int errorNumber);
 // The same for an error of the standard library's file system calls.
 std::string ReasonOf(const std::error_code& error);
 
-// KladrError (kind kNotFound when the file does not exist, else kFileAccess).
+// Every message names the file in quotes and ends with the reason after ": "
+// (callers that rename the file in a message cut the reason there).
+
+// "не удалось открыть файл "<path>": <reason>"; KladrError of kind kNotFound
+// when the file does not exist, else kFileAccess.
 [[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int errorNumber);
 // The same with the reason in words of the caller's (the system's own where it has them).
 [[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int errorNumber, const std::string& reason);
+// "не удалось создать файл "<path>": <reason>", of the same kinds.
+[[noreturn]] void ThrowCreateError(const std::filesystem::path& path, int errorNumber);
+[[noreturn]] void ThrowCreateError(const std::filesystem::path& path, int errorNumber, const std::string& reason);
+// The rest are of kind kFileAccess:
+// "не удалось удалить файл "<path>": <reason>"
 [[noreturn]] void ThrowRemoveError(const std::filesystem::path& path, const std::string& reason);
+// "не удалось переименовать файл "<from>" в "<to>": <reason>"
 [[noreturn]] void ThrowRenameError(const std::filesystem::path& from, const std::filesystem::path& to,
                                    const std::string& reason);
-// KladrError (kind kFileAccess) naming the file and the system's reason:
-// "не удалось записать файл "<path>": <reason>".
+// "не удалось записать файл "<path>": <reason>"
 [[noreturn]] void ThrowWriteError(const std::filesystem::path& path, int errorNumber);
 [[noreturn]] void ThrowWriteError(const std::filesystem::path& path, const std::string& reason);
+// "не удалось прочитать файл "<path>": <reason>"
 [[noreturn]] void ThrowReadError(const std::filesystem::path& path, int errorNumber);
+[[noreturn]] void ThrowReadError(const std::filesystem::path& path, const std::string& reason);
 
 }  // namespace kladr::platform

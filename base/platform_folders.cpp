@@ -13,7 +13,7 @@ bool RemoveFolderTree(const fs::path& path, std::string* reason) {
   std::error_code ec;
   fs::remove_all(path, ec);
   if (ec) {
-    if (reason) *reason = ec.message();
+    if (reason) *reason = ReasonOf(ec);
     return false;
   }
   return true;

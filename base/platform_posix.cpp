@@ -153,13 +153,13 @@ bool RegularFileExists(const fs::path& path) {
 void RemoveFile(const fs::path& path) {
   std::error_code ec;
   if (fs::remove(path, ec) && !ec) return;
-  ThrowRemoveError(path, ec ? ec.message() : "file not found");
+  ThrowRemoveError(path, ReasonOf(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory)));
 }
 
 void ReplaceFile(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
-  if (ec) ThrowRenameError(from, to, ec.message());
+  if (ec) ThrowRenameError(from, to, ReasonOf(ec));
 }
 
 bool MoveFileIfAbsent(const fs::path& from, const fs::path& to) {
@@ -181,7 +181,7 @@ bool MoveFileIfAbsent(const fs::path& from, const fs::path& to) {
   if (FileExists(to) || DirectoryExists(to)) return false;
   std::error_code ec;
   fs::rename(from, to, ec);
-  if (ec) ThrowRenameError(from, to, ec.message());
+  if (ec) ThrowRenameError(from, to, ReasonOf(ec));
   return true;
 }
 
@@ -284,14 +284,14 @@ void OutputFile::Create(const fs::path& path) {
   // O_NOFOLLOW: a symbolic link planted at the name must not redirect the
   // write (and the later removal of an unfinished file) to another file.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) ThrowOpenError(path, errno);
+  if (fd < 0) ThrowCreateError(path, errno);
   handle_ = fd;
 }
 
 void OutputFile::CreateNew(const fs::path& path) {
   path_ = path;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) ThrowOpenError(path, errno);
+  if (fd < 0) ThrowCreateError(path, errno);
   handle_ = fd;
 }
 
@@ -336,7 +336,7 @@ fs::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reas
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) {
-    if (reason) *reason = ec.message();
+    if (reason) *reason = ReasonOf(ec);
     return {};
   }
   // mkdtemp makes the folder with mode 0700.

@@ -60,7 +60,7 @@ std::string SystemErrorText(DWORD code) {
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
                            text.back() == L'.'))
     text.pop_back();
-  return text.empty() ? "system error " + std::to_string(code) : Utf8FromWide(text);
+  return text.empty() ? "системная ошибка " + std::to_string(code) : Utf8FromWide(text);
 }
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -339,9 +339,9 @@ size_t InputFile::ReadAt(int64_t offset, void* buffer, size_t count) {
 
 namespace {
 
-[[noreturn]] void ThrowCreateError(const fs::path& path, int errorNumber) {
+[[noreturn]] void ThrowCreateFailure(const fs::path& path, int errorNumber) {
   const std::string plain = PlainReason(static_cast<DWORD>(_doserrno), path);
-  ThrowOpenError(path, errorNumber, plain.empty() ? ErrorText(errorNumber) : plain);
+  ThrowCreateError(path, errorNumber, plain.empty() ? ErrorText(errorNumber) : plain);
 }
 
 std::string WriteFailureReason(DWORD code, const fs::path& path) {
@@ -370,7 +370,7 @@ void OutputFile::Create(const fs::path& path) {
   int fd = -1;
   const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
-  if (err != 0 || fd < 0) ThrowCreateError(path, err);
+  if (err != 0 || fd < 0) ThrowCreateFailure(path, err);
   handle_ = fd;
 }
 
@@ -379,7 +379,7 @@ void OutputFile::CreateNew(const fs::path& path) {
   int fd = -1;
   const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
-  if (err != 0 || fd < 0) ThrowCreateError(path, err);
+  if (err != 0 || fd < 0) ThrowCreateFailure(path, err);
   handle_ = fd;
 }
 
@@ -434,7 +434,7 @@ fs::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reas
       return {};
     }
   }
-  if (reason) *reason = "no free folder name";
+  if (reason) *reason = "не нашлось свободного имени для папки";
   return {};
 }
 

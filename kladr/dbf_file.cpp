@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/error.h"
+#include "base/platform_errors.h"
 
 namespace kladr {
 namespace {
@@ -152,7 +153,7 @@ const char* DbfFile::Fill(int64_t n) {
     count = static_cast<int64_t>(got) / recordLength_;
     if (count == 0) {
       bufferCount_ = 0;
-      throw KladrError(ErrorKind::kFileAccess, "Read error in file \"" + platform::PathToUtf8(path_) + "\": unexpected end of file");
+      platform::ThrowReadError(path_, "неожиданный конец файла");
     }
   }
   bufferFirst_ = n;

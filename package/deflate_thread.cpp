@@ -43,7 +43,7 @@ struct DeflateThread::Deflater {
 
   int RunDeflate(int flush) {
     const int rc = deflate(&zs, flush);
-    if (rc == Z_STREAM_ERROR) throw KladrError(ErrorKind::kPackageWrite, "Compression failed for gzip compressed file " + fileName + ".");
+    if (rc == Z_STREAM_ERROR) throw KladrError(ErrorKind::kPackageWrite, "не удалось сжать данные файла \"" + fileName + "\"");
     return rc;
   }
 

@@ -10,7 +10,7 @@ std::string_view EmbeddedFile(std::string_view name) {
   for (std::size_t i = 0; i < kEmbeddedFileCount; ++i) {
     if (name == kEmbeddedFiles[i].name) return kEmbeddedFiles[i].bytes;
   }
-  throw KladrError(ErrorKind::kInternal, "Embedded file not found: " + std::string(name));
+  throw KladrError(ErrorKind::kInternal, "встроенный файл не найден: " + std::string(name));
 }
 
 }  // namespace kladr

@@ -45,8 +45,9 @@ struct GzipFileStream::Impl {
   DeflateThread::Chunk current;  // being filled by Write
 
   void CheckWritable() const {
-    if (finished) throw KladrError(ErrorKind::kPackageWrite, "Gzip compressed file " + fileName + " is already finished.");
-    if (failed) throw KladrError(ErrorKind::kPackageWrite, "Gzip compressed file " + fileName + " is incomplete after a write error.");
+    if (finished) throw KladrError(ErrorKind::kPackageWrite, "сжатый файл \"" + fileName + "\" уже закрыт");
+    if (failed)
+      throw KladrError(ErrorKind::kPackageWrite, "сжатый файл \"" + fileName + "\" не дописан после ошибки записи");
   }
 
   // Runs an operation; a failure marks the stream unusable before it leaves.

@@ -154,7 +154,7 @@ void WizardPackage::Open(const std::filesystem::path& packageFileName, double up
 }
 
 void WizardPackage::StoreDataFile(const std::string& fileName, std::string_view windows1251Bytes) {
-  if (!IsOpen()) throw KladrError(ErrorKind::kInternal, "A data file is stored while no package is open");
+  if (!IsOpen()) throw KladrError(ErrorKind::kInternal, "файл данных записывается, когда пакет не открыт");
   tar_->AddFile(windows1251Bytes, rootFolder_ + "source/" + fileName, platform::UnixNow());
 }
 
@@ -184,7 +184,7 @@ void WizardPackage::Complete(const platform::FileIdentity& replaceable) {
     }
   } else if (!platform::MoveFileIfAbsent(tempPath_, finalPath_)) {
     Abandon();
-    throw KladrError(ErrorKind::kPackageExists, "a file named " + platform::PathToUtf8(finalPath_) + " exists");
+    throw KladrError(ErrorKind::kPackageExists, "файл \"" + platform::PathToUtf8(finalPath_) + "\" уже есть");
   }
   tempPath_.clear();
   Abandon();  // clears the state

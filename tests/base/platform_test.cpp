@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -264,6 +265,41 @@ TEST_F(PlatformFiles, ReplaceAndRemove) {
   platform::RemoveFile(package);
   EXPECT_FALSE(fs::exists(package));
   EXPECT_NE(MessageOf([&] { platform::RemoveFile(package); }), "");
+}
+
+// Each failing file operation says, in the operator's language, what could not
+// be done to which file, and why (the system's reason after the name).
+TEST_F(PlatformFiles, FailuresNameTheFileAndTheReasonInRussian) {
+  const fs::path missing = root_ / PathFromUtf8("Нет такой папки") / "KLADR.DBF";
+  const fs::path absent = root_ / PathFromUtf8("пакет.tar.gz");
+  const std::string missingText = PathToUtf8(missing);
+  const std::string absentText = PathToUtf8(absent);
+  const struct {
+    const char* what;
+    std::function<void()> action;
+    std::string start;
+    bool reasonIsErrno;  // the C library's text for "no such file" on every system
+  } cases[] = {
+      {"open", [&] { InputFile().Open(missing); }, "не удалось открыть файл \"" + missingText + "\": ", true},
+      {"create", [&] { OutputFile().Create(missing); }, "не удалось создать файл \"" + missingText + "\": ", true},
+      {"create new", [&] { OutputFile().CreateNew(missing); }, "не удалось создать файл \"" + missingText + "\": ",
+       true},
+      {"remove", [&] { platform::RemoveFile(absent); }, "не удалось удалить файл \"" + absentText + "\": ", false},
+      {"rename", [&] { platform::ReplaceFile(absent, missing); },
+       "не удалось переименовать файл \"" + absentText + "\" в \"" + missingText + "\": ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string message = MessageOf(c.action);
+    ASSERT_TRUE(message.starts_with(c.start)) << message;
+    const std::string reason = message.substr(c.start.size());
+    EXPECT_FALSE(reason.empty());
+#ifndef _WIN32
+    EXPECT_EQ(reason, platform::ErrorText(ENOENT));
+#else
+    if (c.reasonIsErrno) EXPECT_EQ(reason, platform::ErrorText(ENOENT));
+#endif
+  }
 }
 
 // The final step without a confirmed overwrite: the name is taken only while

@@ -324,7 +324,7 @@ TEST(OutputWriteFault, DestinationThatVanishesDuringTheRun) {
     sandbox.Run();
     const std::vector<std::string> messages = sandbox.Messages();
     ASSERT_FALSE(messages.empty());
-    EXPECT_TRUE(messages.back().starts_with("Ошибка: Could not rename ")) << sandbox.observer.log;
+    EXPECT_TRUE(messages.back().starts_with("Ошибка: не удалось переименовать файл \"")) << sandbox.observer.log;
     EXPECT_NE(messages.back().find(kExamplePackage), std::string::npos) << messages.back();
     ExpectStoppedCleanly(sandbox);
     if (fs::is_regular_file(sandbox.dest)) {

@@ -1,9 +1,11 @@
 // Walking the records of a dBase table and reading character values.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "base/platform.h"
 #include "tests/kladr/dbf_test_util.h"
 
 namespace kladr::test {
@@ -242,6 +244,25 @@ TEST_F(DbfLargeTableTest, ShowDeletedVisitsEveryRecord) {
   ASSERT_EQ(visited.size(), size_t(kRecords));
   EXPECT_EQ(visited.back(), kRecords);
 }
+
+#ifndef _WIN32
+// A table cut short by another program while it is read (Windows keeps other
+// writers out): the scan stops with a read error naming the table, in the
+// operator's language, instead of handing out records that are not there.
+TEST_F(DbfLargeTableTest, ATableCutShortWhileReadStopsWithARussianReadError) {
+  auto table = OpenTable(path_);
+  std::filesystem::resize_file(path_, 32 + 2 * 32 + 1);  // the header alone
+  std::string message;
+  try {
+    for (table->First(); !table->Eof(); table->Next()) {
+    }
+  } catch (const KladrError& e) {
+    EXPECT_EQ(e.kind(), ErrorKind::kFileAccess);
+    message = e.what();
+  }
+  EXPECT_EQ(message, "не удалось прочитать файл \"" + platform::PathToUtf8(path_) + "\": неожиданный конец файла");
+}
+#endif
 
 }  // namespace
 }  // namespace kladr::test
