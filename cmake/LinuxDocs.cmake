@@ -1,5 +1,6 @@
 # What a Debian system expects beside the programs (included by Packaging.cmake
-# on Linux): the manual pages (docs/man/, compressed), the changelog, a
+# on Linux): the manual pages (docs/man/, compressed; Russian ones from
+# docs/man/ru/), the operator's Russian guide, the changelog, a
 # machine-readable copyright file and the AppStream metadata of the window.
 # The changelog's top entry gives the release date the metadata names.
 set(KLADR_CHANGELOG ${CMAKE_SOURCE_DIR}/cmake/packaging/changelog)
@@ -42,11 +43,29 @@ foreach(source docs/man/kladr-pack.1 docs/man/kladr-pack-gui.1 cmake/packaging/c
                      DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
   list(APPEND _compressed ${_gz})
 endforeach()
+# The operator's Russian guide and the Russian manual pages, beside the English
+# ones (man shows man/ru under a Russian locale).
+foreach(pair "docs/man/ru/kladr-pack.1=ru/kladr-pack.1.gz" "docs/man/ru/kladr-pack-gui.1=ru/kladr-pack-gui.1.gz"
+             "docs/ru/README.md=README.ru.md.gz")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 source)
+  list(GET pair 1 _name)
+  set(_gz ${CMAKE_BINARY_DIR}/packaging/${_name})
+  get_filename_component(_dir ${_gz} DIRECTORY)
+  add_custom_command(OUTPUT ${_gz}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${_dir}
+                     COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${source} > ${_gz}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
+  list(APPEND _compressed ${_gz})
+endforeach()
 add_custom_target(kladr_linux_docs ALL DEPENDS ${_compressed})
 
 install(FILES ${CMAKE_BINARY_DIR}/packaging/kladr-pack.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/ru/kladr-pack.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/README.ru.md.gz DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kladr-pack)
 if(KLADR_BUILD_GUI)
   install(FILES ${CMAKE_BINARY_DIR}/packaging/kladr-pack-gui.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/ru/kladr-pack-gui.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
 endif()
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${CMAKE_BINARY_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/kladr-pack)

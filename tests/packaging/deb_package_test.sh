@@ -45,7 +45,9 @@ metainfo=/usr/share/metainfo/org.example.kladr_pack.metainfo.xml
 for file in /usr/bin/kladr-pack /usr/bin/kladr-pack-gui /usr/share/applications/kladr-pack-gui.desktop \
             /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/kladr-pack-gui.png \
             /usr/share/man/man1/kladr-pack.1.gz /usr/share/man/man1/kladr-pack-gui.1.gz "$metainfo" \
-            /usr/share/doc/kladr-pack/copyright /usr/share/doc/kladr-pack/changelog.gz; do
+            /usr/share/doc/kladr-pack/copyright /usr/share/doc/kladr-pack/changelog.gz \
+            /usr/share/man/ru/man1/kladr-pack.1.gz /usr/share/man/ru/man1/kladr-pack-gui.1.gz \
+            /usr/share/doc/kladr-pack/README.ru.md.gz; do
   grep -qxF "$file" "$work/contents" || fail "the package lacks $file"
 done
 if grep -vE '^/$|^/usr/$|^/usr/share/$|^/usr/(bin|share/(applications|icons|doc|man|metainfo))(/|$)' "$work/contents"; then
@@ -78,13 +80,32 @@ for page in kladr-pack kladr-pack-gui; do
   [[ -z $warnings ]] || fail "man warns about $page.1: $warnings"
 done
 LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$work/root/usr/share/man/man1/kladr-pack.1.gz" 2>/dev/null | col -b >"$work/man.txt"
-"$program" --help | grep -oE '^ +(-h, )?--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort -u >"$work/help-options"
+LC_ALL=C "$program" --help | grep -oE '^ +(-h, )?--[a-z-]+' | grep -oE -- '--[a-z-]+' | sort -u >"$work/help-options"
 [[ -s $work/help-options ]] || fail "no options found in --help"
 while read -r option; do
   grep -qE "^ +(-h, )?$option( |=|$)" "$work/man.txt" || fail "the manual page does not document $option"
 done <"$work/help-options"
 grep -q 'EXAMPLES' "$work/man.txt" && grep -q -- '--verify' "$work/man.txt" && grep -q 'BASE.7z' "$work/man.txt" ||
   fail "the manual page lacks its examples"
+# The Russian page (man/ru): formatted without a warning, every option of the
+# Russian --help documented; the operator's guide is the one of docs/ru/.
+for page in kladr-pack kladr-pack-gui; do
+  packaged="$work/root/usr/share/man/ru/man1/$page.1.gz"
+  cmp -s <(gzip -dc "$packaged") "$repo/docs/man/ru/$page.1" || fail "ru/$page.1.gz is not docs/man/ru/$page.1"
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$packaged" 2>&1 >/dev/null)"
+  [[ -z $warnings ]] || fail "man warns about ru/$page.1: $warnings"
+done
+packaged="$work/root/usr/share/man/ru/man1/kladr-pack.1.gz"
+LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$packaged" 2>/dev/null | col -b >"$work/man-ru.txt"
+LC_ALL=ru_RU.UTF-8 "$program" --help >"$work/help-ru"
+grep -q '^Использование:' "$work/help-ru" || fail "the packaged kladr-pack's help is not Russian under ru_RU"
+grep -oE '^ +(-h, )?--[a-z-]+' "$work/help-ru" | grep -oE -- '--[a-z-]+' | sort -u >"$work/help-options-ru"
+cmp -s "$work/help-options" "$work/help-options-ru" || fail "the Russian --help lists other options than the English one"
+while read -r option; do
+  grep -qE "^ +(-h, )?$option( |=|$)" "$work/man-ru.txt" || fail "the Russian manual page does not document $option"
+done <"$work/help-options-ru"
+cmp -s <(gzip -dc "$work/root/usr/share/doc/kladr-pack/README.ru.md.gz") "$repo/docs/ru/README.md" ||
+  fail "README.ru.md.gz is not docs/ru/README.md"
 
 # The menu entry and the metadata pass their checkers; the changelog's top entry
 # is this version.
