@@ -1,5 +1,6 @@
 ﻿<?
 if(!defined("B_PROLOG_INCLUDED") || B_PROLOG_INCLUDED!==true) die();
+// #KLADR_SHARED_PHP#
 
 // The CMS loads lang/<language id> by itself; the Russian texts come in the site's charset.
 if (LANGUAGE_ID == "ru")
@@ -125,15 +126,7 @@ function WzkladrDamagedRegionLine($lines, $checkCodes)
 // scripts finds nothing to do.
 function WzkladrForgetChoice()
 {
-	$keys = array(
-		"wzkladr_actions", "wzkladr_file_list", "wzkladr_fullsize", "wzkladr_progress_counter",
-		"wzkladr_update_socrbase", "wzkladr_update_deleted",
-		"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
-		"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
-		"wzkladr_import_started_action",
-		"wzkladr_import_update_time",
-	);
-	foreach ($keys as $key)
+	foreach (WzkladrSessionKeys("choice") as $key)
 		unset($_SESSION[$key]);
 }
 
@@ -340,7 +333,7 @@ class Step2 extends CWizardStep
 			}
 			$_SESSION["wzkladr_names"][$code] = $name;
 			$_SESSION["wzkladr_sizes"][$code] = $sizes;
-			$_SESSION["wzkladr_filecounter"][$code] = 2 + ($sizes[2] > 0 ? 1 : 0) + ($sizes[3] > 0 ? 1 : 0);
+			$_SESSION["wzkladr_filecounter"][$code] = WzkladrRegionFileCount($sizes);
 
 			if (!isset($moduleRegions[$code]))
 			{
@@ -439,12 +432,7 @@ class Step2 extends CWizardStep
 		$_SESSION["wzkladr_update_socrbase"] = ($wizard->GetVar("upd_socrbase") == "Y");
 		$_SESSION["wzkladr_update_deleted"] = ($wizard->GetVar("upd_deleted") == "Y");
 
-		$progressKeys = array(
-			"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
-			"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
-			"wzkladr_import_started_action",
-		);
-		foreach ($progressKeys as $key)
+		foreach (WzkladrSessionKeys("progress") as $key)
 			unset($_SESSION[$key]);
 		// A new choice is processed from its start.
 		@unlink($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/progress.dat");
@@ -772,15 +760,7 @@ class FinalStep extends CWizardStep
 			.GetMessage("WZK_FINALSTEP_DB_SIZE").": ".GetSizeInMb($dataSize)." ".GetMessage("WZK_MB")."</p>\r\n";
 
 		// The region names, sizes and file counts stay for another run of the wizard.
-		$finishedKeys = array(
-			"wzkladr_final_regions_count", "wzkladr_actions", "wzkladr_file_list", "wzkladr_fullsize",
-			"wzkladr_progress_counter", "wzkladr_update_socrbase", "wzkladr_update_deleted",
-			"wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size",
-			"wzkladr_import_pos", "wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_progress",
-			"wzkladr_import_started_action",
-			"wzkladr_import_update_time",
-		);
-		foreach ($finishedKeys as $key)
+		foreach (array_merge(array("wzkladr_final_regions_count"), WzkladrSessionKeys("choice")) as $key)
 			unset($_SESSION[$key]);
 	}
 }

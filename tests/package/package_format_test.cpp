@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "kladr/kladr_tables.h"
 #include "output/cp1251.h"
+#include "package/embedded_files.h"
 #include "package/format/data_files.h"
 #include "package/format/log_lines.h"
 #include "package/format/package_names.h"
@@ -84,6 +87,30 @@ TEST(PackageFormat, TextOfAnyOtherFormIsPassedOver) {
   };
   for (const std::string& message : others)
     EXPECT_TRUE(ReadLoggedDataFiles(StoredLog({message})).empty()) << message;
+}
+
+// The wizard's scripts as the program embeds them hold the shared code once,
+// and its list of region file kinds is the table's: name, table, and whether
+// the file exists when the region has no such records.
+TEST(PackageFormat, TheWizardsListOfFileKindsIsTheTable) {
+  const std::regex kind(R"re(array\("([a-z]+)", "([A-Z]+)", (true|false)\))re");
+  for (const char* script : {"wizard.php", "scripts/loader.php", "scripts/import.php"}) {
+    const std::string text(EmbeddedFile(script));
+    EXPECT_EQ(text.find("#KLADR_SHARED_PHP#"), std::string::npos) << script << ": the shared code is not spliced in";
+    const size_t list = text.find("function WzkladrRegionFileKinds()");
+    ASSERT_NE(list, std::string::npos) << script;
+    EXPECT_EQ(text.find("function WzkladrRegionFileKinds()", list + 1), std::string::npos) << script;
+    const std::string body = text.substr(list, text.find("\r\n}\r\n", list) - list);
+    std::vector<std::smatch> kinds;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), kind); it != std::sregex_iterator(); ++it)
+      kinds.push_back(*it);
+    ASSERT_EQ(kinds.size(), kRegionFileKinds.size()) << script;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      EXPECT_EQ(kinds[k][1].str(), kRegionFileKinds[k].name) << script;
+      EXPECT_EQ(kinds[k][2].str() + ".DBF", TableFileName(kRegionFileKinds[k].table)) << script;
+      EXPECT_EQ(kinds[k][3].str() == "true", kRegionFileKinds[k].storedWhenEmpty) << script;
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ const TEMPLATE_MESSAGES = array(
     "js/import.js" => null,
     "scripts/loader.php" => "scripts/loader.php",
     "scripts/import.php" => "scripts/import.php",
+    "scripts/shared.php" => null,
 );
 
 function TemplateBytes($name)
@@ -31,7 +32,7 @@ TestCase("TemplatesAreStoredWithByteOrderMarkAndCrLf", function () {
 });
 
 TestCase("PhpTemplatesOpenAndCloseAsTheCmsExpects", function () {
-    foreach (array(".description.php", "wizard.php", "scripts/loader.php", "scripts/import.php") as $name) {
+    foreach (array(".description.php", "wizard.php", "scripts/loader.php", "scripts/import.php", "scripts/shared.php") as $name) {
         $bytes = TemplateBytes($name);
         CheckEqual(UTF8_BOM . "<?\r\n", substr($bytes, 0, 7), "$name: opens with <? after the byte order mark");
         CheckEqual("\r\n?>", substr($bytes, -4), "$name: ends with ?> on a line of its own");
@@ -50,7 +51,7 @@ TestCase("TemplatesHoldNoTextOfTheirOwn", function () {
 TestCase("PlaceholdersStandWhereTheProgramReplacesThem", function () {
     $identifier = array(".description.php" => 0, "wizard.php" => 0, "js/import.js" => 0, "scripts/loader.php" => 1, "scripts/import.php" => 1);
     ForEachCase($identifier, function ($count, $name) {
-        $bytes = TemplateBytes($name);
+        $bytes = SplicedTemplate($name);
         CheckEqual($count, substr_count($bytes, "#KLADR_WIZARD_IDENTIFIER#"), "identifier placeholders");
         CheckEqual(0, substr_count($bytes, "#KLADR_DATE_OF_UPDATE_FORMATED#"), "date placeholders");
         CheckEqual($count, preg_match_all('/#[A-Z_]+#/', $bytes), "placeholders of any name");
@@ -58,6 +59,16 @@ TestCase("PlaceholdersStandWhereTheProgramReplacesThem", function () {
     foreach (array("scripts/loader.php", "scripts/import.php") as $name) {
         CheckContains(TemplateBytes($name), "new CWizard(\"#KLADR_WIZARD_IDENTIFIER#\");", "$name opens the wizard by its identifier");
     }
+});
+
+TestCase("TheSharedCodeStandsOnceInEachScript", function () {
+    foreach (array("wizard.php", "scripts/loader.php", "scripts/import.php") as $name) {
+        CheckEqual(1, substr_count(TemplateBytes($name), "\r\n" . SHARED_MARKER), "$name: one line for the shared code");
+        $spliced = SplicedTemplate($name);
+        CheckEqual(1, substr_count($spliced, "function WzkladrSessionKeys("), "$name: the shared code once");
+        CheckEqual(1, substr_count($spliced, "?>"), "$name: one closing tag");
+    }
+    CheckEqual(0, substr_count(TemplateBytes("scripts/shared.php"), "#KLADR_"), "the shared code has no placeholder");
 });
 
 TestCase("EveryMessageKeyOfTheCodeIsInBothLanguages", function () {

@@ -1,6 +1,7 @@
 ﻿<?
 // Processing of the prepared files: every request does one portion of at most
 // the step length and records where it stopped, so that the next one goes on.
+// #KLADR_SHARED_PHP#
 define("STOP_STATISTICS", true);
 require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/prolog_before.php");
 require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/classes/general/wizard.php");
@@ -13,11 +14,7 @@ define("WZKLADR_WRITE_TO_LOG", 1);
 // The import's position (see WzkladrSaveProgress): its file in "upload".
 define("WZKLADR_PROGRESS_FILE", "progress.dat");
 
-$lang = isset($_REQUEST["lang"]) ? $_REQUEST["lang"] : "";
-if (!is_string($lang) || !preg_match("/^[A-Za-z0-9_]{2}\$/D", $lang))
-	$lang = "en";
-elseif ($lang == "ru")
-	$lang = "ru-".strtolower(LANG_CHARSET);
+$lang = WzkladrScriptLanguage();
 
 $wizard = new CWizard("#KLADR_WIZARD_IDENTIFIER#");
 $wizard->IncludeWizardLang("scripts/import.php", $lang);
@@ -39,18 +36,16 @@ if ($stepLength <= 0)
 $stepLength = min(3600, $stepLength);
 $step = (isset($_REQUEST["STEP"]) && is_scalar($_REQUEST["STEP"])) ? intval($_REQUEST["STEP"]) : 0;
 
-// Only the wizard's own page makes the import act: a posted request with the
-// CMS's session token, while the choice of step 2 stands (Cancel, the final page
-// and a new start of the wizard remove it). Anything else changes nothing.
-if (!isset($_SERVER["REQUEST_METHOD"]) || $_SERVER["REQUEST_METHOD"] !== "POST" || !check_bitrix_sessid()
-	|| !isset($_SESSION["wzkladr_actions"]) || !is_array($_SESSION["wzkladr_actions"]))
+if (!WzkladrIsWizardRequest())
 {
 	echo WzkladrImportError($step, GetMessage("WZK_IMPORT_ERROR_REQUEST"));
 	WzkladrEndAnswer();
 	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 	die();
 }
-WzkladrCatchFatalErrors($step);
+WzkladrCatchFatalErrors($step, function ($stage, $text) {
+	return WzkladrImportError($stage, GetMessage("WZK_IMPORT_ERROR")." ".WzkladrEscape($text));
+});
 $stepLength = WzkladrPortionLength($stepLength);
 
 $uploadFolder = $_SERVER["DOCUMENT_ROOT"].$path."/upload/";
@@ -86,28 +81,6 @@ $actions = (isset($_SESSION["wzkladr_actions"]) && is_array($_SESSION["wzkladr_a
 $updateSocrbase = !empty($_SESSION["wzkladr_update_socrbase"]);
 $updateDeleted = !empty($_SESSION["wzkladr_update_deleted"]);
 
-// Takes the exclusive lock of the folder "upload" for the rest of the request
-// (the system lets it go when the process ends, also when it is killed). Returns
-// the locked handle, false when another request holds the lock for more than
-// about three seconds, null when the folder cannot be opened. Where a folder
-// cannot be opened as a file, a lock file in it stands in for it.
-function WzkladrLockUpload($uploadFolder)
-{
-	$handle = is_dir($uploadFolder) ? @fopen($uploadFolder, "r") : false;
-	if ($handle === false && is_dir($uploadFolder))
-		$handle = @fopen($uploadFolder."wizard.lock", "c");
-	if ($handle === false)
-		return null;
-	for ($attempt = 0; $attempt < 30; $attempt++)
-	{
-		if (flock($handle, LOCK_EX | LOCK_NB))
-			return $handle;
-		usleep(100000);
-	}
-	fclose($handle);
-	return false;
-}
-
 // The import's position lives in "upload/progress.dat", written after every
 // record the module has taken, so that a request killed at any moment leaves
 // the last complete value. Each position is a line of its own, appended in one
@@ -115,12 +88,6 @@ function WzkladrLockUpload($uploadFolder)
 // and a check sum; the last sound line counts, so a line cut short by a crash
 // leaves the one before it. Every request begins the file anew with its
 // starting position (written aside, then put in its place), so it stays small.
-function WzkladrProgressKeys()
-{
-	return array("wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_pos",
-		"wzkladr_import_progress", "wzkladr_import_started_action");
-}
-
 // The line's values before and after the byte position, which alone changes
 // from record to record.
 function WzkladrProgressAround()
@@ -164,7 +131,7 @@ function WzkladrLoadProgress($uploadFolder)
 			return false;
 		$values = $found;
 	}
-	foreach (WzkladrProgressKeys() as $i => $key)
+	foreach (WzkladrSessionKeys("import") as $i => $key)
 		$_SESSION[$key] = $values[$i];
 	return true;
 }
@@ -213,90 +180,9 @@ function WzkladrRegionListEntry($uploadFolder, $code)
 	return false;
 }
 
-// The session's token as it is now, first in every answer: the page sends it with
-// the requests that follow (a CMS may renew the session during a long run).
-function WzkladrTokenScript()
-{
-	return WzkladrScript("WzkladrSetToken('".CUtil::JSEscape(bitrix_sessid_get())."');");
-}
-
-function WzkladrScript($code)
-{
-	return "<script type=\"text/javascript\">".$code."</script>";
-}
-
-// Escapes a text for the page. (Not named like the helper of wizard.php, which
-// the CMS may have loaded into the same request.)
-function WzkladrEscape($text)
-{
-	return str_replace(
-		array("&", "<", ">", "\"", "'"),
-		array("&amp;", "&lt;", "&gt;", "&quot;", "&#039;"),
-		strval($text)
-	);
-}
-
-// A region's data file by index; false unless the code is exactly two digits,
-// so that nothing else ever reaches a file path.
-function WzkladrRegionFileName($code, $fileIndex)
-{
-	$suffixes = array("_kladr.csv", "_street.csv", "_doma.csv", "_altnames.csv");
-	if (!preg_match("/^[0-9]{2}\$/D", strval($code)) || !isset($suffixes[$fileIndex]))
-		return false;
-	return "region_".$code.$suffixes[$fileIndex];
-}
-
-// The file's number among the files the region has (a region without a doma
-// file has its altnames file as number 3 of 3).
-function WzkladrFileNumber($sizes, $fileIndex)
-{
-	$number = 1;
-	for ($i = 0; $i < $fileIndex; $i++)
-	{
-		if ($i < 2 || $sizes[$i] > 0)
-			$number++;
-	}
-	return $number;
-}
-
-function WzkladrFileSizes($code)
-{
-	$code = strval($code);
-	$sizes = isset($_SESSION["wzkladr_sizes"][$code]) ? $_SESSION["wzkladr_sizes"][$code] : array();
-	$result = array();
-	for ($i = 0; $i < 4; $i++)
-		$result[$i] = isset($sizes[$i]) ? intval($sizes[$i]) : 0;
-	return $result;
-}
-
 function WzkladrImportError($stage, $html)
 {
 	return WzkladrScript("ImportError(".intval($stage).", '".CUtil::JSEscape("<br /><div style=\"color: red;\">".$html."</div>")."');");
-}
-
-// The mark that ends every complete answer; the page treats an answer without it
-// as failed.
-function WzkladrEndAnswer()
-{
-	$GLOBALS["wzkladrAnswerEnded"] = true;
-	echo "<!--wzkladr-answer-end-->";
-}
-
-// A PHP error that ends the request still gives the page an answer it can show,
-// with the button that tries again.
-function WzkladrCatchFatalErrors($stage)
-{
-	$GLOBALS["wzkladrAnswerEnded"] = false;
-	register_shutdown_function(function () use ($stage) {
-		if (!empty($GLOBALS["wzkladrAnswerEnded"]))
-			return;
-		$error = error_get_last();
-		if (!headers_sent())
-			http_response_code(200);
-		$text = is_array($error) ? $error["message"] : "";
-		echo WzkladrImportError($stage, GetMessage("WZK_IMPORT_ERROR")." ".WzkladrEscape($text));
-		WzkladrEndAnswer();
-	});
 }
 
 function WzkladrOpenCsv($fileName)
@@ -346,7 +232,7 @@ function WzkladrProgress($action, $fileIndex, $partPercent)
 		$code = strval($action["code"]);
 		$fileCount = isset($_SESSION["wzkladr_filecounter"][$code]) ? intval($_SESSION["wzkladr_filecounter"][$code]) : 2;
 		// Past the last file only the region's finish is left.
-		$fileNumber = ($fileIndex > 3) ? $fileCount : WzkladrFileNumber(WzkladrFileSizes($code), $fileIndex);
+		$fileNumber = ($fileIndex >= count(WzkladrRegionFileKinds())) ? $fileCount : WzkladrFileNumber(WzkladrFileSizes($code), $fileIndex);
 		$message2 = GetMessage("WZK_IMPORT_ACTION")." ".$fileNumber." ".GetMessage("WZK_IMPORT_FROM")." ".$fileCount;
 		if ($partPercent !== false)
 			$message2 .= " (".$partPercent."%)";
@@ -399,10 +285,10 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 	if ($_SESSION["wzkladr_import_started_action"] != $actionIndex + 1)
 	{
 		// A region is begun once, and only with all its prepared files at hand.
-		for ($i = 0; $i <= 3; $i++)
+		for ($i = 0; $i < count(WzkladrRegionFileKinds()); $i++)
 		{
 			$name = WzkladrRegionFileName($code, $i);
-			if ($name === false || (($i < 2 || $sizes[$i] > 0) && !is_file($uploadFolder.$name)))
+			if ($name === false || (WzkladrRegionHasFile($sizes, $i) && !is_file($uploadFolder.$name)))
 				return strval($name);
 		}
 		SKladrUpdate::StartUpdate($code);
@@ -413,7 +299,7 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 		return false;
 	}
 
-	if ($fileIndex <= 3)
+	if ($fileIndex < count(WzkladrRegionFileKinds()))
 	{
 		$name = WzkladrRegionFileName($code, $fileIndex);
 		if ($name === false || !is_file($uploadFolder.$name))
@@ -447,11 +333,7 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 			return ($fileLength > 0) ? round($_SESSION["wzkladr_import_pos"] / $fileLength * 100) : 100;
 		}
 
-		$fileIndex++;
-		if ($fileIndex == 2 && $sizes[2] <= 0)
-			$fileIndex++;
-		if ($fileIndex == 3 && $sizes[3] <= 0)
-			$fileIndex++;
+		$fileIndex = WzkladrNextFileIndex($sizes, $fileIndex);
 		$_SESSION["wzkladr_import_pos"] = 0;
 		$_SESSION["wzkladr_import_file_index"] = $fileIndex;
 		$_SESSION["wzkladr_import_progress"]++;
@@ -507,12 +389,12 @@ function WzkladrWriteLog($action, $resumedPosition, $fileIndex)
 {
 	if (!WZKLADR_WRITE_TO_LOG)
 		return;
-	$tables = array("KLADR", "STREET", "DOMA", "ALTNAMES");
+	$kinds = WzkladrRegionFileKinds();
 	$record = date("D M j G:i:s T Y")."\n"
 		."Action: ".$action["action"];
 	if ($resumedPosition > 0)
 		$record .= "(continued from position ".$resumedPosition.")";
-	$record .= "\nTable: ".$tables[$fileIndex]
+	$record .= "\nTable: ".$kinds[$fileIndex][1]
 		."\nRegion: ".$action["code"]."\n"
 		."\n\n";
 	@file_put_contents(dirname(__FILE__)."/log.txt", $record, FILE_APPEND);

@@ -1,6 +1,7 @@
 ﻿<?
 // Preparation of the data files, one file per request: copies a file of the
 // package's "source" folder to "upload", converted to the site's charset.
+// #KLADR_SHARED_PHP#
 require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/prolog_before.php");
 require_once($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/classes/general/wizard.php");
 define("STOP_STATISTICS", true);
@@ -8,11 +9,7 @@ define("STOP_STATISTICS", true);
 if (function_exists("set_time_limit"))
 	@set_time_limit(600);
 
-$lang = isset($_REQUEST["lang"]) ? $_REQUEST["lang"] : "";
-if (!is_string($lang) || !preg_match("/^[A-Za-z0-9_]{2}\$/D", $lang))
-	$lang = "en";
-elseif ($lang == "ru")
-	$lang = "ru-".strtolower(LANG_CHARSET);
+$lang = WzkladrScriptLanguage();
 
 $wizard = new CWizard("#KLADR_WIZARD_IDENTIFIER#");
 $wizard->IncludeWizardLang("scripts/loader.php", $lang);
@@ -27,18 +24,16 @@ echo WzkladrTokenScript();
 
 $step = isset($_REQUEST["STEP"]) ? intval($_REQUEST["STEP"]) : 0;
 
-// Only the wizard's own page makes the loader act: a posted request with the
-// CMS's session token, while the choice of step 2 stands (Cancel, the final page
-// and a new start of the wizard remove it). Anything else changes nothing.
-if (!isset($_SERVER["REQUEST_METHOD"]) || $_SERVER["REQUEST_METHOD"] !== "POST" || !check_bitrix_sessid()
-	|| !isset($_SESSION["wzkladr_actions"]) || !is_array($_SESSION["wzkladr_actions"]))
+if (!WzkladrIsWizardRequest())
 {
 	echo WzkladrScript("RunError(".$step.", '".CUtil::JSEscape(WzkladrErrorHtml(GetMessage("WZK_LOADER_ERROR_REQUEST")))."');");
 	WzkladrEndAnswer();
 	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 	die();
 }
-WzkladrCatchFatalErrors($step);
+WzkladrCatchFatalErrors($step, function ($stage, $text) {
+	return WzkladrScript("RunError(".$stage.", '".CUtil::JSEscape(WzkladrErrorHtml(WzkladrEscape($text)))."');");
+});
 
 // One request of the wizard at a time works in "upload": another one waits a
 // little, then the page sends it again by itself.
@@ -58,90 +53,12 @@ if ($uploadLock === false)
 	die();
 }
 
-foreach (array("wzkladr_loader_action_index", "wzkladr_loader_file_index", "wzkladr_loader_loaded_size") as $key)
+foreach (WzkladrSessionKeys("loader") as $key)
 	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;
 
 $fileList = (isset($_SESSION["wzkladr_file_list"]) && is_array($_SESSION["wzkladr_file_list"])) ? array_values($_SESSION["wzkladr_file_list"]) : array();
 $updateSocrbase = !empty($_SESSION["wzkladr_update_socrbase"]);
 $updateDeleted = !empty($_SESSION["wzkladr_update_deleted"]);
-
-// Takes the exclusive lock of the folder "upload" for the rest of the request
-// (the system lets it go when the process ends, also when it is killed). Returns
-// the locked handle, false when another request holds the lock for more than
-// about three seconds, null when the folder cannot be opened. Where a folder
-// cannot be opened as a file, a lock file in it stands in for it.
-function WzkladrLockUpload($uploadFolder)
-{
-	$handle = is_dir($uploadFolder) ? @fopen($uploadFolder, "r") : false;
-	if ($handle === false && is_dir($uploadFolder))
-		$handle = @fopen($uploadFolder."wizard.lock", "c");
-	if ($handle === false)
-		return null;
-	for ($attempt = 0; $attempt < 30; $attempt++)
-	{
-		if (flock($handle, LOCK_EX | LOCK_NB))
-			return $handle;
-		usleep(100000);
-	}
-	fclose($handle);
-	return false;
-}
-
-// The session's token as it is now, first in every answer: the page sends it with
-// the requests that follow (a CMS may renew the session during a long run).
-function WzkladrTokenScript()
-{
-	return WzkladrScript("WzkladrSetToken('".CUtil::JSEscape(bitrix_sessid_get())."');");
-}
-
-function WzkladrScript($code)
-{
-	return "<script type=\"text/javascript\">".$code."</script>";
-}
-
-// Escapes a text for the page. (Not named like the helper of wizard.php, which
-// the CMS may have loaded into the same request.)
-function WzkladrEscape($text)
-{
-	return str_replace(
-		array("&", "<", ">", "\"", "'"),
-		array("&amp;", "&lt;", "&gt;", "&quot;", "&#039;"),
-		strval($text)
-	);
-}
-
-// A region's data file by index; false unless the code is exactly two digits,
-// so that nothing else ever reaches a file path.
-function WzkladrRegionFileName($code, $fileIndex)
-{
-	$suffixes = array("_kladr.csv", "_street.csv", "_doma.csv", "_altnames.csv");
-	if (!preg_match("/^[0-9]{2}\$/D", strval($code)) || !isset($suffixes[$fileIndex]))
-		return false;
-	return "region_".$code.$suffixes[$fileIndex];
-}
-
-// The file's number among the files the region has (a region without a doma
-// file has its altnames file as number 3 of 3).
-function WzkladrFileNumber($sizes, $fileIndex)
-{
-	$number = 1;
-	for ($i = 0; $i < $fileIndex; $i++)
-	{
-		if ($i < 2 || $sizes[$i] > 0)
-			$number++;
-	}
-	return $number;
-}
-
-function WzkladrFileSizes($code)
-{
-	$code = strval($code);
-	$sizes = isset($_SESSION["wzkladr_sizes"][$code]) ? $_SESSION["wzkladr_sizes"][$code] : array();
-	$result = array();
-	for ($i = 0; $i < 4; $i++)
-		$result[$i] = isset($sizes[$i]) ? intval($sizes[$i]) : 0;
-	return $result;
-}
 
 // Copies a file of "source" to "upload" in the site's charset. Returns "" when
 // done, else the key of the error message: a missing file fails; so does a file
@@ -185,31 +102,6 @@ function WzkladrRunError($stage, $name, $messageKey = "WZK_LOADER_FILE_ERROR")
 {
 	$html = WzkladrErrorHtml(GetMessage($messageKey)." ".WzkladrEscape($name));
 	return WzkladrScript("RunError(".$stage.", '".CUtil::JSEscape($html)."');");
-}
-
-// The mark that ends every complete answer; the page treats an answer without it
-// as failed.
-function WzkladrEndAnswer()
-{
-	$GLOBALS["wzkladrAnswerEnded"] = true;
-	echo "<!--wzkladr-answer-end-->";
-}
-
-// A PHP error that ends the request still gives the page an answer it can show,
-// with the button that tries again.
-function WzkladrCatchFatalErrors($stage)
-{
-	$GLOBALS["wzkladrAnswerEnded"] = false;
-	register_shutdown_function(function () use ($stage) {
-		if (!empty($GLOBALS["wzkladrAnswerEnded"]))
-			return;
-		$error = error_get_last();
-		if (!headers_sent())
-			http_response_code(200);
-		$text = is_array($error) ? $error["message"] : "";
-		echo WzkladrScript("RunError(".$stage.", '".CUtil::JSEscape(WzkladrErrorHtml(WzkladrEscape($text)))."');");
-		WzkladrEndAnswer();
-	});
 }
 
 // Progress of the file that the next request prepares.
@@ -276,12 +168,8 @@ switch ($step)
 			}
 
 			$_SESSION["wzkladr_loader_loaded_size"] += $sizes[$fileIndex];
-			$fileIndex++;
-			if ($fileIndex == 2 && $sizes[2] <= 0)
-				$fileIndex++;
-			if ($fileIndex == 3 && $sizes[3] <= 0)
-				$fileIndex++;
-			if ($fileIndex > 3)
+			$fileIndex = WzkladrNextFileIndex($sizes, $fileIndex);
+			if ($fileIndex >= count(WzkladrRegionFileKinds()))
 			{
 				$fileIndex = 0;
 				$index++;

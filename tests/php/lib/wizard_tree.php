@@ -20,6 +20,9 @@ const CODE_TEMPLATES = array(
     "scripts/loader.php" => "scripts/loader.php",
     "scripts/import.php" => "scripts/import.php",
 );
+// The code the scripts share, and the line each of them has in its place.
+const SHARED_TEMPLATE = "scripts/shared.php";
+const SHARED_MARKER = "// #KLADR_SHARED_PHP#\r\n";
 // Language templates below lang/en and lang/ru.
 const LANGUAGE_TEMPLATES = array(".description.php", "wizard.php", "scripts/loader.php", "scripts/import.php");
 
@@ -72,7 +75,7 @@ function InstallWizardFromTemplates($wizardsFolder, $moment)
         "#KLADR_WIZARD_IDENTIFIER#" => WizardIdentifier($moment),
     );
     foreach (CODE_TEMPLATES as $template => $name) {
-        WriteBytes($folder . "/" . $name, PrepareTemplate(ReadBytes(TEMPLATES_FOLDER . "/" . $template), $substitutions));
+        WriteBytes($folder . "/" . $name, PrepareTemplate(SplicedTemplate($template), $substitutions));
     }
     foreach (LANGUAGE_TEMPLATES as $name) {
         WriteBytes($folder . "/lang/en/" . $name, PrepareTemplate(ReadBytes(TEMPLATES_FOLDER . "/lang/en/" . $name), $substitutions));
@@ -84,6 +87,17 @@ function InstallWizardFromTemplates($wizardsFolder, $moment)
     MakeFolder($folder . "/source");
     MakeFolder($folder . "/upload");
     return $folder;
+}
+
+// A code template with the scripts' shared code in place of its line
+// SHARED_MARKER, as the program embeds it: the code between the shared file's
+// opening tag line and its closing tag.
+function SplicedTemplate($template)
+{
+    $shared = ReadBytes(TEMPLATES_FOLDER . "/" . SHARED_TEMPLATE);
+    $open = strpos($shared, "<?\r\n") + 4;
+    $code = substr($shared, $open, strrpos($shared, "\r\n?>") + 2 - $open);
+    return str_replace(SHARED_MARKER, $code, ReadBytes(TEMPLATES_FOLDER . "/" . $template));
 }
 
 // The byte order mark goes wherever it stands; each placeholder in turn.
