@@ -4,10 +4,12 @@
 #include <array>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
 #include "base/platform.h"
+#include "kladr/folder_tables.h"
 #include "kladr/kladr_tables.h"
 #include "kladr/unpack_room.h"
 
@@ -317,6 +319,52 @@ ReleaseSource::~ReleaseSource() { RemoveTemporaryFolder(); }
 
 bool ReleaseSource::IsArchive(const std::string& sourceUtf8) {
   return !sourceUtf8.empty() && platform::FileExists(platform::PathFromUtf8(sourceUtf8));
+}
+
+namespace {
+
+constexpr char kSeveralArchives[] =
+    "в папке #FOLDER# нет таблиц выпуска, но есть несколько архивов: #NAMES#; укажите нужный архив";
+
+std::string ReplaceText(std::string text, std::string_view placeholder, std::string_view value) {
+  const size_t at = text.find(placeholder);
+  if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+  return text;
+}
+
+bool HasArchiveExtension(std::string_view name) {
+  for (const std::string_view extension : {".7z", ".zip", ".rar"}) {
+    if (name.size() <= extension.size()) continue;
+    const std::string_view end = name.substr(name.size() - extension.size());
+    bool same = true;
+    for (size_t i = 0; i < end.size(); ++i) same &= (end[i] | 0x20) == extension[i];
+    if (same) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ReleaseSource::ArchiveInPlaceOfFolder(const std::string& sourceUtf8) {
+  if (!platform::DirectoryExists(platform::PathFromUtf8(sourceUtf8))) return sourceUtf8;
+  const FolderTables tables = FindTablesInFolder(sourceUtf8);
+  if (!tables.listError.empty()) return sourceUtf8;
+  for (const bool matched : tables.matched)
+    if (matched) return sourceUtf8;
+  std::vector<platform::FolderEntry> entries;
+  std::string reason;
+  if (!platform::ListFolder(platform::PathFromUtf8(sourceUtf8), &entries, &reason)) return sourceUtf8;
+  std::vector<std::string> archives;
+  for (const platform::FolderEntry& entry : entries)
+    if (!entry.isFolder && HasArchiveExtension(entry.name)) archives.push_back(entry.name);
+  if (archives.size() == 1) return platform::PathInFolder(sourceUtf8, archives.front());
+  if (archives.size() > 1) {
+    std::string names;
+    for (const std::string& name : archives) names += (names.empty() ? "" : ", ") + name;
+    throw KladrError(ErrorKind::kInput,
+                     ReplaceText(ReplaceText(kSeveralArchives, "#FOLDER#", sourceUtf8), "#NAMES#", names));
+  }
+  return sourceUtf8;
 }
 
 bool ReleaseSource::ArchivesSupported() {

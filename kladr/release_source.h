@@ -45,6 +45,11 @@ class ReleaseSource {
   static bool IsArchive(const std::string& sourceUtf8);
   // Whether this build reads archives (it does where libarchive was found).
   static bool ArchivesSupported();
+  // The source a text leads to: the text itself, or, for a folder that holds
+  // none of the tables but exactly one release archive (a .7z, .zip or .rar
+  // file, the extension in any case), that archive. Throws KladrError (kInput)
+  // naming the archives when such a folder holds several.
+  static std::string ArchiveInPlaceOfFolder(const std::string& sourceUtf8);
 
   // A folder is taken as it is. An archive is unpacked: its tables (names in
   // any case, at its top or all in one folder inside it) go into a new private

@@ -1,5 +1,6 @@
 #include "run/run_conversion.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "run/control_values.h"
 #include "run/elapsed_time.h"
 #include "run/mismatch_causes.h"
+#include "run/overall_progress.h"
 #include "run/package_file.h"
 #include "run/region_export.h"
 #include "run/region_list.h"
@@ -81,18 +83,17 @@ void CheckFolders(const RunRequest& request) {
   if (!missing.empty()) throw KladrError(ErrorKind::kInput, std::move(missing));
 }
 
-// Unpacking shows in the current-action line and in both bars, per mille of
-// the tables' bytes: until the tables are unpacked it is all the run does. The
-// conversion then starts the overall bar afresh.
-UnpackProgress UnpackProgressOn(RunObserver& observer) {
-  return [&observer](std::string_view archiveName, std::string_view table, uint64_t done, uint64_t total) {
+// Unpacking shows in the current-action line and in the current bar, per
+// mille of the tables' bytes, and as the first stage of the overall bar.
+UnpackProgress UnpackProgressOn(RunObserver& observer, OverallProgress& overall) {
+  return [&observer, &overall](std::string_view archiveName, std::string_view table, uint64_t done,
+                               uint64_t total) {
     constexpr int kScale = 1000;
-    const int position = total == 0 ? kScale : static_cast<int>(done * kScale / total);
+    const int position = total == 0 ? kScale : static_cast<int>(std::min(done, total) * kScale / total);
     observer.OnCurrentAction("Распаковка архива \"" + std::string(archiveName) + "\": " + std::string(table));
-    for (const ProgressBar bar : {ProgressBar::kOverall, ProgressBar::kCurrent}) {
-      observer.OnProgressRange(bar, 0, kScale);
-      observer.OnProgressPosition(bar, position);
-    }
+    observer.OnProgressRange(ProgressBar::kCurrent, 0, kScale);
+    observer.OnProgressPosition(ProgressBar::kCurrent, position);
+    overall.Unpacking(done, total);
     observer.Breathe();
   };
 }
@@ -100,7 +101,7 @@ UnpackProgress UnpackProgressOn(RunObserver& observer) {
 // The stages in their order. Errors that end the run are thrown and logged by
 // RunConversion.
 RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext& run,
-                   StoppableObserver& stop) {
+                   StoppableObserver& stop, OverallProgress& overall) {
   const auto startTime = std::chrono::steady_clock::now();
   CheckFolders(request);
   std::optional<UpdateMoment> moment;
@@ -121,23 +122,29 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
     target = ChoosePackageTarget(request.destinationFolder, *moment, run);
     return target.has_value();
   };
-  const bool fromArchive = ReleaseSource::IsArchive(request.sourceFolder);
+  // A folder holding only the release's archive is read from that archive.
+  const std::string source = ReleaseSource::ArchiveInPlaceOfFolder(request.sourceFolder);
+  if (source != request.sourceFolder) {
+    run.log.Add("В папке с исходными файлами нет таблиц выпуска, они берутся из архива " +
+                platform::PathToUtf8(platform::PathFromUtf8(source).filename()));
+  }
+  const bool fromArchive = ReleaseSource::IsArchive(source);
   ReleaseSource release;
   if (fromArchive) {
     // What the archive lacks is told from its list, before the question and
     // the unpacking, as a folder's missing tables are.
-    release.Inspect(request.sourceFolder);
-    TestArchiveHoldsTables(release.HeldTables(), release.OtherTables(), {request.sourceFolder, true});
+    release.Inspect(source);
+    TestArchiveHoldsTables(release.HeldTables(), release.OtherTables(), {source, true});
     if (!settleTarget()) return RunOutcome::kDeclined;
   }
   stop.CheckStop();
   // An archive's tables are unpacked into a temporary folder, removed when the
   // run ends, whichever way.
-  if (fromArchive) release.Unpack(UnpackProgressOn(run.observer));
-  else release.Inspect(request.sourceFolder);
+  if (fromArchive) release.Unpack(UnpackProgressOn(run.observer, overall));
+  else release.Inspect(source);
   // The tables' names match in any case, as in an archive.
   const FolderTables found = FindTablesInFolder(release.Folder());
-  TestTablesOpen(found, {request.sourceFolder, release.Unpacked()});
+  TestTablesOpen(found, {source, release.Unpacked()});
   const TablePaths& tables = found.paths;
   if (!fromArchive && !settleTarget()) return RunOutcome::kDeclined;
   stop.CheckStop();
@@ -173,7 +180,8 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
 }  // namespace
 
 RunOutcome RunConversion(const RunRequest& request, RunObserver& frontEnd) {
-  StoppableObserver observer(frontEnd);
+  OverallProgress overall(frontEnd);
+  StoppableObserver observer(overall);
   WizardPackage package;
   // Compressing a large data file takes a good part of a second; the front end
   // breathes in between as it does during the record loops.
@@ -183,7 +191,8 @@ RunOutcome RunConversion(const RunRequest& request, RunObserver& frontEnd) {
   RunContext run(observer, package);
   std::vector<std::string> errors;
   try {
-    return Convert(request, package, run, observer);
+    overall.Reset();
+    return Convert(request, package, run, observer, overall);
   } catch (const KladrError& e) {
     errors = e.messages();
   } catch (const std::bad_alloc&) {

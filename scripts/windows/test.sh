@@ -5,7 +5,7 @@
 #      need no DLL beyond Windows' own;
 #   2. runs the unit tests under Wine, the platform tests once more under a Cyrillic code page;
 #   3. converts the sample release, and a generated release in folders with Cyrillic names,
-#      from its folder and from its 7z and zip archives, with kladr-pack.exe and with the
+#      from its folder, from its 7z and zip archives and from a folder holding only the 7z, with kladr-pack.exe and with the
 #      Linux kladr-pack for the same moment, and compares the packages entry for entry and
 #      the printed logs line for line; a damaged archive stops the run with exit status 1;
 #   4. checks that the Windows log follows the user's regional date and time formats, and
@@ -175,6 +175,17 @@ for kind in 7z zip; do
   python3 "$repo/tools/compare_packages.py" "$work/Пакеты обновления/$package" "$work/Пакеты из $kind/$package" ||
     fail "$kind: kladr-pack.exe made another package from the archive than from the folder"
 done
+
+step "a folder holding only the release's BASE.7z: converted from that archive"
+only_archive="$archives/Только архив"
+mkdir -p "$only_archive"
+cp "$archives/BASE.7z" "$only_archive/"
+compare_runs only-archive "$only_archive" "$(windows_path "$only_archive")" \
+  "$work/linux-only-archive" "$work/Пакеты из папки с архивом" "$(windows_path "$work/Пакеты из папки с архивом")"
+# (Its log.txt starts with that line, so the package is compared with the
+# Linux one's, not with the package from the folder.)
+grep -qF "они берутся из архива BASE.7z" "$work/only-archive.windows.out" ||
+  fail "a folder holding only BASE.7z: the log does not say the tables come from the archive"
 
 step "damaged archives: a clear error, exit status 1, nothing left behind"
 # Cut short (as by a broken download), and a byte of the packed data flipped

@@ -146,7 +146,7 @@ TEST_F(KladrPackArchive, TheTerminalProgressKeepsItsFiguresInPlaceAndTheTableInV
   // Each drawing of the progress line: the figures (whole run, current step)
   // at fixed widths, then the action, within the terminal's width.
   const std::regex drawing(R"(\[([ \d]{3})%\] \[[ \d]{3}%\] (.+))");
-  std::vector<int> overallWhileUnpacking;
+  std::vector<int> overall, overallWhileUnpacking;
   size_t drawings = 0;
   for (size_t at = 0; (at = r.out.find("\r\033[K[", at)) != std::string::npos;) {
     at += 4;
@@ -155,20 +155,22 @@ TEST_F(KladrPackArchive, TheTerminalProgressKeepsItsFiguresInPlaceAndTheTableInV
     std::smatch m;
     ASSERT_TRUE(std::regex_match(line, m, drawing)) << line;
     EXPECT_LE(CharacterCount(line), kColumns - 1) << line;
+    overall.push_back(std::stoi(m[1]));
     const std::string action = m[2];
     if (!action.starts_with("Распаковка")) continue;
     // The middle of the archive's long name goes; the table stays in view.
     EXPECT_NE(action.find("…"), std::string::npos) << line;
     EXPECT_TRUE(std::regex_search(action, std::regex(R"(": [A-Z]+\.DBF$)"))) << line;
-    overallWhileUnpacking.push_back(std::stoi(m[1]));
+    overallWhileUnpacking.push_back(overall.back());
   }
   EXPECT_GT(drawings, overallWhileUnpacking.size());
-  // The overall figure grows to 100 % with the unpacking (the conversion then
-  // starts it afresh, before it names its own first action).
-  const auto full = std::find(overallWhileUnpacking.begin(), overallWhileUnpacking.end(), 100);
-  ASSERT_NE(full, overallWhileUnpacking.end()) << r.out;
-  EXPECT_GT(full - overallWhileUnpacking.begin(), 1) << r.out;
-  EXPECT_TRUE(std::is_sorted(overallWhileUnpacking.begin(), full + 1)) << r.out;
+  // Unpacking is the first quarter of the whole run: its figure grows in
+  // steps to 25 %, and the conversion goes on from there, never back.
+  ASSERT_GT(overallWhileUnpacking.size(), 1u) << r.out;
+  EXPECT_LT(overallWhileUnpacking.front(), 25) << r.out;
+  EXPECT_EQ(overallWhileUnpacking.back(), 25) << r.out;
+  EXPECT_TRUE(std::is_sorted(overall.begin(), overall.end())) << r.out;
+  EXPECT_EQ(overall.back(), 100) << r.out;
 }
 #endif
 

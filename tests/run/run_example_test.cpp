@@ -129,8 +129,8 @@ TEST_F(ExampleRun, LogTellsTheWholeRunAndIsStoredAsLogTxt) {
 TEST_F(ExampleRun, ProgressEndsFull) {
   EXPECT_EQ(sandbox.observer.overall.maximum, 4 * 2 + 3);
   EXPECT_EQ(sandbox.observer.overall.position, 4 * 2 + 3);
-  // One step per file and per stage, never backwards.
-  std::vector<int> expected;
+  // Empty at the start, then one step per file and per stage, never backwards.
+  std::vector<int> expected = {0};
   for (int i = 0; i <= 11; ++i) expected.push_back(i);
   EXPECT_EQ(sandbox.observer.overallPositions, expected);
   EXPECT_EQ(sandbox.observer.current.maximum, 4);

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/platform.h"
 #include "package/gzip_file_stream.h"
 #include "tests/support/example_release.h"
+#include "tests/support/release_archive.h"
 #include "tests/support/run_sandbox.h"
 
 namespace kladr::test {
@@ -91,6 +94,48 @@ TEST(RunProgress, TheWindowBreathesWhileALargeDataFileIsCompressed) {
   const long records = kHouses + 1;
   const long whileStoring = cyclesAtAction[altnames] - cyclesAtAction[doma] - records;
   EXPECT_GE(whileStoring, static_cast<long>(fileSize / GzipFileStream::kObserverInterval) - 1);
+}
+
+// From an archive, unpacking is the first stage of the overall bar: the bar
+// never falls back when the conversion begins its own count, and ends full.
+TEST(RunProgress, TheOverallBarOnlyMovesForwardThroughUnpackingAndConversion) {
+  RunSandbox sandbox;
+  const std::filesystem::path tables = sandbox.root / "tables";
+  std::filesystem::create_directory(tables);
+  ExampleRelease().Write(tables);
+  const std::filesystem::path archive = sandbox.source / "BASE.zip";
+  if (!WriteZip(archive, TableMembers(tables, ""))) GTEST_SKIP() << "built without libarchive";
+  sandbox.request.sourceFolder = platform::PathToUtf8(archive);
+  double fullAtConversionStart = -1;
+  sandbox.observer.onAction = [&](std::string_view action) {
+    const RecordingObserver::Bar& bar = sandbox.observer.overall;
+    if (fullAtConversionStart < 0 && !action.starts_with("Распаковка") && bar.maximum > bar.minimum)
+      fullAtConversionStart = double(bar.position - bar.minimum) / (bar.maximum - bar.minimum);
+  };
+  ASSERT_EQ(sandbox.Run(), RunOutcome::kCompleted) << sandbox.observer.log;
+
+  const std::vector<double>& fractions = sandbox.observer.overallFractions;
+  ASSERT_FALSE(fractions.empty());
+  EXPECT_EQ(fractions.front(), 0.0);
+  EXPECT_EQ(fractions.back(), 1.0);
+  for (size_t i = 1; i < fractions.size(); ++i)
+    EXPECT_GE(fractions[i], fractions[i - 1]) << "step " << i << " of " << fractions.size();
+  // Unpacking has filled part of it when the conversion's first action comes.
+  EXPECT_GT(fullAtConversionStart, 0.0);
+  EXPECT_LT(fullAtConversionStart, 0.5);
+}
+
+// A run starts with both bars empty: one declined at its question does not
+// leave them full from the run before.
+TEST(RunProgress, BothBarsStartEmptyEvenWhenTheRunEndsAtTheQuestion) {
+  RunSandbox sandbox;
+  ASSERT_EQ(sandbox.Run(ExampleRelease()), RunOutcome::kCompleted) << sandbox.observer.log;
+  ASSERT_GT(sandbox.observer.overall.position, 0);
+  ASSERT_GT(sandbox.observer.current.position, 0);
+  sandbox.observer.answerYes = false;
+  ASSERT_EQ(sandbox.Run(), RunOutcome::kDeclined) << sandbox.observer.log;
+  EXPECT_EQ(sandbox.observer.overall.position, 0);
+  EXPECT_EQ(sandbox.observer.current.position, 0);
 }
 
 }  // namespace

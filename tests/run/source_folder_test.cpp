@@ -12,6 +12,7 @@
 #include "base/platform.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/example_release.h"
+#include "tests/support/release_archive.h"
 #include "tests/support/run_sandbox.h"
 
 namespace kladr::test {
@@ -64,6 +65,49 @@ TEST(SourceFolder, TablesAreFoundWhateverTheCaseOfTheirNames) {
 }
 
 #ifndef _WIN32  // names that differ only in case are one name on Windows
+// A folder that holds no table but the release's archive is read from it (the
+// log says so); with several archives the error names them; tables beside an
+// archive are the release.
+TEST(SourceFolder, AFolderHoldingOnlyTheArchiveIsReadFromIt) {
+  RunSandbox standard;
+  standard.Run(ExampleRelease());
+  const RunResult expected = Summary(standard);
+  ASSERT_EQ(expected.outcome, RunOutcome::kCompleted) << standard.observer.log;
+
+  RunSandbox fromArchive;
+  const fs::path tables = fromArchive.root / "tables";
+  fs::create_directory(tables);
+  ExampleRelease().Write(tables);
+  if (!WriteZip(fromArchive.source / "Base.ZIP", TableMembers(tables, "BASE/")))
+    GTEST_SKIP() << "built without libarchive";
+  fromArchive.Run();
+  RunResult result = Summary(fromArchive);
+  ASSERT_EQ(result.outcome, RunOutcome::kCompleted) << fromArchive.observer.log;
+  ASSERT_FALSE(result.messages.empty());
+  EXPECT_EQ(result.messages.front(),
+            "В папке с исходными файлами нет таблиц выпуска, они берутся из архива Base.ZIP");
+  result.messages.erase(result.messages.begin());
+  EXPECT_EQ(result.messages, expected.messages);
+  EXPECT_EQ(result.dataFiles, expected.dataFiles);
+
+  RunSandbox several;
+  fs::copy_file(fromArchive.source / "Base.ZIP", several.source / "Base.ZIP");
+  WriteBytes(several.source / "2024-04.7z", "an older release");
+  fs::create_directory(several.source / "folder.rar");  // a folder is no archive
+  several.Run();
+  EXPECT_EQ(several.outcome, RunOutcome::kStopped);
+  EXPECT_EQ(several.observer.log, "Ошибка: в папке " + platform::PathToUtf8(several.source) +
+                                      " нет таблиц выпуска, но есть несколько архивов: 2024-04.7z, Base.ZIP; "
+                                      "укажите нужный архив\r\n\r\n");
+  EXPECT_TRUE(several.DestFiles().empty());
+
+  RunSandbox beside;
+  ExampleRelease().Write(beside.source);
+  fs::copy_file(fromArchive.source / "Base.ZIP", beside.source / "Base.ZIP");
+  beside.Run();
+  EXPECT_EQ(Summary(beside).messages, expected.messages);
+}
+
 TEST(SourceFolder, TwoFilesWhoseNamesDifferOnlyInCaseStopTheRunNamingBoth) {
   RunSandbox sandbox;
   ExampleRelease().Write(sandbox.source);

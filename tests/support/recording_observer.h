@@ -34,7 +34,11 @@ class RecordingObserver : public RunObserver {
   }
   void OnProgressPosition(ProgressBar id, int position) override {
     bar(id).position = position;
-    if (id == ProgressBar::kOverall) overallPositions.push_back(position);
+    if (id == ProgressBar::kOverall) {
+      overallPositions.push_back(position);
+      const Bar& b = overall;
+      overallFractions.push_back(b.maximum > b.minimum ? double(position - b.minimum) / (b.maximum - b.minimum) : 0);
+    }
     else currentPositions.emplace_back(action, position);
   }
   void Breathe() override {
@@ -56,6 +60,7 @@ class RecordingObserver : public RunObserver {
   std::vector<std::string> actions;
   std::vector<std::string> questions;
   std::vector<int> overallPositions;
+  std::vector<double> overallFractions;  // how full the overall bar is at each of its positions
   std::vector<std::pair<std::string, int>> currentPositions;  // action shown, position
   Bar overall, current;
   long breaths = 0;
