@@ -461,7 +461,7 @@ void MainWindow::OnCommand(int id, int code) {
   if (control == &layout::kStartButton) {
     StartRun();
   } else if (control == &layout::kShowSourceDialogButton) {
-    ShowFolderDialog(layout::kSourceDirectoryEdit);
+    ShowSourceChoice();
   } else if (control == &layout::kShowDestinationDialogButton) {
     ShowFolderDialog(layout::kDestinationDirectoryEdit);
   }
@@ -509,6 +509,25 @@ void MainWindow::ShowFolderDialog(const layout::Control& edit) {
   if (std::optional<std::wstring> chosen = PickFolder(window_, WindowText(field))) {
     SetWindowTextW(field, chosen->c_str());
   }
+}
+
+void MainWindow::ShowSourceChoice() {
+  enum : UINT_PTR { kFolder = 1, kArchive = 2 };
+  RECT button{};
+  GetWindowRect(Control(layout::kShowSourceDialogButton), &button);
+  HMENU menu = CreatePopupMenu();
+  AppendMenuW(menu, MF_STRING, kFolder, L"&Папка…");
+  AppendMenuW(menu, MF_STRING, kArchive, L"&Архив…");
+  // The menu takes the keyboard only while its owner is in front.
+  SetForegroundWindow(window_);
+  const UINT_PTR choice = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN,
+                                         button.left, button.bottom, 0, window_, nullptr);
+  DestroyMenu(menu);
+  HWND field = Control(layout::kSourceDirectoryEdit);
+  std::optional<std::wstring> chosen;
+  if (choice == kFolder) chosen = PickFolder(window_, WindowText(field));
+  if (choice == kArchive) chosen = PickArchive(window_, WindowText(field));
+  if (chosen) SetWindowTextW(field, chosen->c_str());
 }
 
 void MainWindow::OpenAddress(const char* utf8Address) {

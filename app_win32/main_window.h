@@ -63,6 +63,9 @@ class MainWindow : private RunObserver {
   void PaintBackground(HDC dc, POINT origin, int width, int height);
 
   void ShowFolderDialog(const layout::Control& edit);
+  // The source button's menu: the release's folder ("Папка…") or its archive
+  // ("Архив…"), each with its picker.
+  void ShowSourceChoice();
   void OpenAddress(const char* utf8Address);
 
   // The hour, minute or second field (0, 1, 2) showing `value`, the arrows at it.

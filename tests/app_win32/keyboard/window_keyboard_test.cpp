@@ -655,8 +655,10 @@ TEST_F(WindowByKeyboard, ClosingTheWindowDuringARunStopsItAndLeavesNothing) {
   }
 }
 
-// The release straight from its archive, named in Cyrillic: the same green run
-// and package as from its folder, and the unpacked tables go with the run.
+// The release straight from its archive, named in Cyrillic and picked with the
+// source button (its menu's "Архив…" and the file picker, answered from the
+// keyboard): the same green run and package as from its folder, and the
+// unpacked tables go with the run.
 TEST_F(WindowByKeyboard, ConvertsTheReleaseFromItsArchive) {
   const fs::path archive = work_ / L"Выпуск КЛАДР.zip";
   ASSERT_TRUE(test::WriteZip(archive, test::TableMembers(work_ / L"КЛАДР", "BASE/")));
@@ -667,7 +669,31 @@ TEST_F(WindowByKeyboard, ConvertsTheReleaseFromItsArchive) {
   const std::wstring destinationText = (work_ / L"Пакеты").wstring();
   SendMessageW(ChildAt(layout::kDestinationDirectoryEdit), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(destinationText.c_str()));
-  SendMessageW(ChildAt(layout::kSourceDirectoryEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(archive.c_str()));
+
+  SetForegroundWindow(window_);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window_; }, 10s));
+  PostMessageW(ChildAt(layout::kShowSourceDialogButton), BM_CLICK, 0, 0);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    menu = FindWindowW(L"#32768", nullptr);
+    return menu != nullptr && IsWindowVisible(menu);
+  })) << "the source button shows no menu";
+  Press(VK_END);  // the last choice, "Архив…"
+  Press(VK_RETURN);
+  HWND picker = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    picker = FindWindowW(L"#32770", L"Архив выпуска КЛАДР");
+    return picker != nullptr && IsWindowVisible(picker);
+  })) << "\"Архив…\" opens no archive picker";
+  EXPECT_EQ(GetWindow(picker, GW_OWNER), window_);
+  SetForegroundWindow(picker);
+  WaitFor([&] { return GetForegroundWindow() == picker; }, 5s);
+  ASSERT_TRUE(WaitFor([&] { return ClassOf(Focused()) == L"Edit"; }, 10s))
+      << "the picker's focus is not in its file name field but in a " << Utf8FromWide(ClassOf(Focused()));
+  Type(archive.wstring());
+  Press(VK_RETURN);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(picker); })) << "the picker stays open";
+  EXPECT_EQ(TextOf(ChildAt(layout::kSourceDirectoryEdit)), archive.wstring());
 
   PostMessageW(start, BM_CLICK, 0, 0);
   ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos ||
