@@ -130,6 +130,26 @@ function WzkladrForgetChoice()
 		unset($_SESSION[$key]);
 }
 
+// The region that a run has begun and not finished (see WzkladrUnfinishedRegion),
+// or false.
+function WzkladrBegunRegion($wizard)
+{
+	return WzkladrUnfinishedRegion($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/");
+}
+
+// True when the run that began the region is the session's run, so that the
+// processing can go on with it.
+function WzkladrRunGoesOn($region)
+{
+	return isset($_SESSION["wzkladr_run_id"], $_SESSION["wzkladr_actions"]) && is_array($_SESSION["wzkladr_actions"])
+		&& strval($_SESSION["wzkladr_run_id"]) === strval($region["run"]);
+}
+
+function WzkladrBegunRegionText($region)
+{
+	return GetMessage("WZK_STEP1_UNFINISHED")." ".WzkladrHtml($region["code"]." ".$region["name"]).".";
+}
+
 // The blocks of a failed request on the preparation and processing pages: its
 // message and a button that repeats it.
 function WzkladrErrorBlocks()
@@ -145,7 +165,9 @@ function WzkladrErrorBlocks()
 // the answer came and an answer that did not come in time.
 function WzkladrRequestVariables()
 {
+	$runId = isset($_SESSION["wzkladr_run_id"]) ? strval($_SESSION["wzkladr_run_id"]) : "";
 	return "var sessidParam = '".CUtil::JSEscape(bitrix_sessid_get())."';\r\n"
+		."var runId = '".CUtil::JSEscape($runId)."';\r\n"
 		."var brokenAnswerMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_ANSWER"))."';\r\n"
 		."var connectionErrorMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_CONNECTION"))."';\r\n"
 		."var timeoutErrorMessage = '".CUtil::JSEscape(GetMessage("WZK_STEP3_ERROR_TIMEOUT"))."';\r\n";
@@ -181,6 +203,22 @@ class Step1 extends CWizardStep
 			$this->content = GetMessage("WZK_STEP1_ERROR_CONTENT");
 		else
 			$this->content = GetMessage("WZK_STEP1_CONTENT");
+
+		// A region left between its begin and its finish is named; while its run
+		// stands, Next goes on with that run instead of starting another.
+		$region = WzkladrBegunRegion($this->GetWizard());
+		if ($region === false)
+			return;
+		$this->content .= "<p style=\"color: red;\">".WzkladrBegunRegionText($region)." ";
+		if (WzkladrRunGoesOn($region))
+		{
+			$this->content .= GetMessage("WZK_STEP1_UNFINISHED_GO_ON")."</p>\r\n".$this->ShowHiddenField("go_on_run", strval($region["run"]));
+			$this->SetNextStep("step4");
+		}
+		else
+		{
+			$this->content .= GetMessage("WZK_STEP1_UNFINISHED_AGAIN")."</p>\r\n";
+		}
 	}
 
 	function OnPostForm()
@@ -190,6 +228,16 @@ class Step1 extends CWizardStep
 		$wizard = $this->GetWizard();
 		if (!$wizard->IsNextButtonClick() && !$wizard->IsFinishButtonClick())
 			return;
+
+		// The run of an unfinished region goes on (to step 4) when the page offered
+		// it; a page shown before the region was begun shows the offer first.
+		$region = WzkladrBegunRegion($wizard);
+		if ($region !== false && WzkladrRunGoesOn($region))
+		{
+			if ($wizard->GetVar("go_on_run") !== strval($region["run"]))
+				$this->SetError(WzkladrBegunRegionText($region), "unfinished");
+			return;
+		}
 		WzkladrForgetChoice();
 
 		if (!CModule::IncludeModule("zelvo.kladr"))
@@ -198,10 +246,16 @@ class Step1 extends CWizardStep
 			return;
 		}
 
-		// An empty working folder: cleared first, then made sure to exist.
+		// An empty working folder: cleared first, then made sure to exist; the
+		// record of a region left unfinished by a lost run stays, so that it is
+		// named until a run loads the region again.
 		$path = $wizard->package->path;
+		$unfinishedFile = $_SERVER["DOCUMENT_ROOT"].$path."/upload/unfinished.dat";
+		$unfinished = ($region !== false) ? @file_get_contents($unfinishedFile) : false;
 		DeleteDirFilesEx($path."/upload");
 		CheckDirPath($_SERVER["DOCUMENT_ROOT"].$path."/upload/");
+		if (is_string($unfinished))
+			@file_put_contents($unfinishedFile, $unfinished);
 
 		// Read no further than the limit, so that a list of any length is refused
 		// without filling the memory.
@@ -391,6 +445,14 @@ class Step2 extends CWizardStep
 		if (!$wizard->IsNextButtonClick() && !$wizard->IsFinishButtonClick())
 			return;
 
+		// No new run while the running one has a region between its begin and its finish.
+		$region = WzkladrBegunRegion($wizard);
+		if ($region !== false && WzkladrRunGoesOn($region))
+		{
+			$this->SetError(WzkladrBegunRegionText($region)." ".GetMessage("WZK_STEP1_UNFINISHED_GO_ON"), "unfinished");
+			return;
+		}
+
 		// The post of a page shown from a list that has gone or changed since acts on nothing.
 		$lines = WzkladrReadCsv($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/regions.csv");
 		if (!WzkladrHeaderIsSound($lines) || WzkladrDamagedRegionLine($lines, false) > 0)
@@ -425,6 +487,8 @@ class Step2 extends CWizardStep
 			}
 		}
 
+		// A new run: the pages of the run send its id, and the scripts take no request of another.
+		$_SESSION["wzkladr_run_id"] = bin2hex(random_bytes(8));
 		$_SESSION["wzkladr_actions"] = $actions;
 		$_SESSION["wzkladr_file_list"] = $fileList;
 		$_SESSION["wzkladr_fullsize"] = $fullSize;

@@ -73,7 +73,8 @@ runTests([{
       "the chain stops at the missing file");
     const failedRequest = firstTry[firstTry.length - 1];
     for (const retry of [secondTry, lastTry]) {
-      checkEqual({ STEP: "1", lang: "ru", sessid: requests[0].params.sessid }, retry[0].params, "try again repeats stage 1");
+      checkEqual({ STEP: "1", lang: "ru", sessid: requests[0].params.sessid, RUN_ID: requests[0].params.RUN_ID }, retry[0].params,
+        "try again repeats stage 1");
       checkEqual([failedRequest.bar, failedRequest.waitText], [retry[0].bar, retry[0].waitText],
         "with the progress of the failed file");
     }

@@ -31,10 +31,12 @@ runTests([{
 
     const requests = w.sends(entries, site, "loader.php");
     const expectedStages = [0, ...files.map(() => 1), ...lists.map((name) => name === "socrbase.csv" ? 2 : 3), 4];
-    // Every request carries the page's session token.
+    // Every request carries the page's session token and the id of the run that step 2 made.
     const sessid = (await page.evaluate(() => sessidParam)).replace(/^sessid=/, "");
     check(/^[0-9a-f]{32}$/.test(sessid), "the page carries the session token");
-    checkEqual(expectedStages.map((stage) => ({ STEP: String(stage), lang: "ru", sessid })), requests.map((r) => r.params),
+    const RUN_ID = site.state("session").wzkladr_run_id;
+    check(/^[0-9a-f]{16}$/.test(RUN_ID), "step 2 made a run id");
+    checkEqual(expectedStages.map((stage) => ({ STEP: String(stage), lang: "ru", sessid, RUN_ID })), requests.map((r) => r.params),
       "the chain: stage 0, stage 1 per region file, the lists, stage 4");
     check(requests.every((r) => r.nextDisabled === true), "Next stays disabled while the chain runs");
 

@@ -27,9 +27,9 @@ struct LanguageFile {
 
 const LanguageFile kLanguageFiles[] = {
     {".description.php", 4, false, false},
-    {"wizard.php", 55, false, true},
-    {"scripts/loader.php", 13, true, false},
-    {"scripts/import.php", 15, false, false},
+    {"wizard.php", 58, false, true},
+    {"scripts/loader.php", 14, true, false},
+    {"scripts/import.php", 16, false, false},
 };
 
 struct Message {

@@ -247,7 +247,7 @@ TestCase("ImportOfTheListsAloneAndAgain", function () {
     CheckEqual(array("ImportError"), array_column(ScriptCalls($response), "name"), "the page is told");
 
     // Within the wizard, a repeated request for a list already replaced leaves it as it is too.
-    $site->ChangeSession(array("wzkladr_actions" => array(), "wzkladr_update_socrbase" => true));
+    $site->ChangeSession(array("wzkladr_actions" => array(), "wzkladr_update_socrbase" => true, "wzkladr_run_id" => "1a2b"));
     $response = $site->Script("import", array("STEP" => 3, "lang" => "ru", "STEP_LENGTH" => 20));
     CheckEqual(array(), $site->ModuleCalls(), "no call for a list that is gone");
     CheckEqual(array("Import"), array_column(ScriptCalls($response), "name"), "the chain goes on");
@@ -373,7 +373,9 @@ TestCase("ImportStopsAtAMissingPreparedFileAndGoesOnWhenItIsBack", function () {
         CheckEqual("error", $chain->end, "the processing stops with an error");
         CheckEqual(2, $chain->errorStage, "at a portion");
         $m = $site->Messages("en", "scripts/import.php");
-        CheckEqual("<br /><div style=\"color: red;\">" . $m["WZK_IMPORT_FILE_ERROR"] . " $name</div>", $chain->errorHtml, "the error names the file");
+        $region = $m["WZK_IMPORT_INSTALLING_REGION"] . ": 50 " . $site->Session()["wzkladr_names"]["50"];
+        CheckEqual("<br /><div style=\"color: red;\">" . $m["WZK_IMPORT_FILE_ERROR"] . " $name ($region)</div>", $chain->errorHtml,
+            "the error names the file and the region");
         $calls = $site->ModuleCalls();
         CheckEqual(ExpectedModuleCalls($site, $release, array(array("77", "update")), false, false), $calls, "77 done, 50 not begun");
 
@@ -426,26 +428,30 @@ TestCase("ImportResumesExactlyAfterTheModuleFails", function () {
     });
 });
 
-TestCase("ImportGivesTheModuleTheUpdateTimeAsANumber", function () {
-    // Line 1 of the working copy changed after step 1: SQL-like text never reaches the module.
+TestCase("ImportFinishesARegionOnlyWithAValidUpdateTime", function () {
+    // Line 1 of the working copy changed after step 1 (SQL-like text, nothing, a time
+    // before 2008): the region's records are taken, but it is not finished with a
+    // time of 0 or a text; the processing stops naming the region list.
+    $cases = array("a text" => "1300000000' OR '1'='1", "nothing" => "", "too early" => "1199999999");
     $kinds = SiteKinds();
-    $release = StandardRelease();
-    $site = SiteWithOutdatedModule($kinds["UTF-8, en"], $release);
-    OpenStep2($site);
-    ChooseActions($site, array("upd_reg_05" => "Y", "upd_socrbase" => null));
-    $file = $site->wizardFolder . "/upload/regions.csv";
-    file_put_contents($file, preg_replace('/^[0-9]+\n/', "1300000000' OR '1'='1\n", file_get_contents($file)));
-    $site->ForgetModuleCalls();
-    RunToFinalPage($site);
-    $times = array();
-    foreach ($site->ModuleCalls() as $call) {
-        if ($call[0] == "FinishUpdate") {
-            $times[] = $call[3];
-        } elseif ($call[0] == "AddDeletedRegionEntry") {
-            $times[] = $call[2];
-        }
-    }
-    CheckEqual(array(0, 0, 0), $times, "the module gets a number, never the text");
+    ForEachCase($cases, function ($line) use ($kinds) {
+        $release = StandardRelease();
+        $site = SiteWithOutdatedModule($kinds["UTF-8, en"], $release);
+        OpenStep2($site);
+        ChooseActions($site, array("upd_reg_05" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+        CheckEqual("enabled", RunChain($site, $site->Press("next"))->end, "the preparation completes");
+        $page = $site->Press("next");
+        $file = $site->wizardFolder . "/upload/regions.csv";
+        file_put_contents($file, preg_replace('/^[0-9]+\n/', $line . "\n", file_get_contents($file)));
+        $site->ForgetModuleCalls();
+        $chain = RunChain($site, $page);
+        CheckEqual("error", $chain->end, "the processing stops with an error");
+        CheckContains($chain->errorHtml, "regions.csv", "the error names the region list");
+        CheckEqual(array(), array_values(array_filter($site->ModuleCalls(), function ($call) {
+            return $call[0] == "FinishUpdate";
+        })), "the region is not finished");
+        CheckEqual(true, is_file($site->wizardFolder . "/upload/unfinished.dat"), "the region stays recorded as unfinished");
+    });
 });
 
 TestCase("ImportRefusesARegionCodeThatIsNotTwoDigits", function () {
@@ -473,6 +479,7 @@ TestCase("ImportRefusesARegionCodeThatIsNotTwoDigits", function () {
                 "wzkladr_file_list" => array(array("code" => $code, "name" => "x")),
                 "wzkladr_sizes" => array($code => array(4, 4, 0, 0)),
                 "wzkladr_progress_counter" => 2,
+                "wzkladr_run_id" => "1a2b",
             ));
             $response = $site->Script("import", array("STEP" => 2, "lang" => "en", "STEP_LENGTH" => 20));
             CheckEqual(array("ImportError"), array_column(ScriptCalls($response), "name"), "$kind: the chain stops with an error");

@@ -38,7 +38,7 @@ TestCase("ScriptsTakeTheirLanguageFromTheRequest", function () {
     ForEachCase($cases, function ($case) {
         list($charset, $lang, $folder) = $case;
         $site = NewSite(array("charset" => $charset, "language_id" => "en", "lang" => "en"));
-        $site->SetSession(array("wzkladr_actions" => array(), "wzkladr_file_list" => array()));
+        $site->SetSession(array("wzkladr_actions" => array(), "wzkladr_file_list" => array(), "wzkladr_run_id" => "1a2b"));
         $scripts = array("loader" => array(4, "WZK_LOADER_ALL_LOADED"), "import" => array(5, "WZK_IMPORT_ALL_DONE"));
         foreach ($scripts as $script => $last) {
             list($stage, $key) = $last;
@@ -66,6 +66,7 @@ TestCase("ScriptsDoNothingWithoutTheRightToWrite", function () {
             "wzkladr_actions" => array(array("code" => "77", "name" => "x", "action" => "delete")),
             "wzkladr_sizes" => array("77" => array(1, 1, 1, 1)),
             "wzkladr_progress_counter" => 1,
+            "wzkladr_run_id" => "1a2b",
         );
         foreach (array("loader" => array(1, "WZK_LOADER_ERROR_ACCESS_DENIED"), "import" => array(2, "WZK_IMPORT_ERROR_ACCESS_DENIED")) as $script => $case) {
             list($stage, $key) = $case;

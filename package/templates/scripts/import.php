@@ -38,7 +38,7 @@ $step = (isset($_REQUEST["STEP"]) && is_scalar($_REQUEST["STEP"])) ? intval($_RE
 
 if (!WzkladrIsWizardRequest())
 {
-	echo WzkladrImportError($step, GetMessage("WZK_IMPORT_ERROR_REQUEST"));
+	echo WzkladrImportError($step, WzkladrRefusalText($_SERVER["DOCUMENT_ROOT"].$path."/upload/", GetMessage("WZK_IMPORT_ERROR_REQUEST"), GetMessage("WZK_IMPORT_ERROR_UNFINISHED")));
 	WzkladrEndAnswer();
 	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 	die();
@@ -291,6 +291,7 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 			if ($name === false || (WzkladrRegionHasFile($sizes, $i) && !is_file($uploadFolder.$name)))
 				return strval($name);
 		}
+		WzkladrMarkUnfinished($uploadFolder, $action);
 		SKladrUpdate::StartUpdate($code);
 		$_SESSION["wzkladr_import_started_action"] = $actionIndex + 1;
 		$_SESSION["wzkladr_import_file_index"] = 0;
@@ -343,16 +344,27 @@ function WzkladrUpdatePortion($action, $uploadFolder, $endTime)
 		return false;
 	}
 
-	// Every file taken: the region is finished with its line of the region list.
+	// Every file taken: the region is finished with its line of the region list
+	// and the release's update time, never without them.
 	$entry = WzkladrRegionListEntry($uploadFolder, $code);
-	if ($entry === false)
+	if ($entry === false || $entry[1] < 1200000000)
 		return "regions.csv";
 	SKladrUpdate::FinishUpdate($code, $entry[0], $entry[1]);
 	$_SESSION["wzkladr_import_file_index"] = 0;
 	$_SESSION["wzkladr_import_pos"] = 0;
 	$_SESSION["wzkladr_import_action_index"]++;
 	WzkladrSaveProgress($uploadFolder);
+	@unlink($uploadFolder."unfinished.dat");
 	return false;
+}
+
+// Written, whole, before the region is begun (see WzkladrUnfinishedRegion).
+function WzkladrMarkUnfinished($uploadFolder, $action)
+{
+	$bytes = serialize(array("code" => strval($action["code"]), "name" => strval($action["name"]), "run" => strval($_SESSION["wzkladr_run_id"])));
+	$fileName = $uploadFolder."unfinished.dat";
+	if (@file_put_contents($fileName.".new", $bytes) !== strlen($bytes) || !@rename($fileName.".new", $fileName))
+		throw new RuntimeException("unfinished.dat");
 }
 
 function WzkladrDeletePortion($action, $uploadFolder)
@@ -458,7 +470,9 @@ switch ($step)
 			}
 			if (is_string($partPercent))
 			{
-				echo WzkladrImportError(2, GetMessage("WZK_IMPORT_FILE_ERROR")." ".WzkladrEscape($partPercent));
+				// The file and the region it belongs to; Cancel leaves the region named as unfinished.
+				echo WzkladrImportError(2, GetMessage("WZK_IMPORT_FILE_ERROR")." ".WzkladrEscape($partPercent)
+					." (".GetMessage("WZK_IMPORT_INSTALLING_REGION").": ".WzkladrEscape($code." ".$action["name"]).")");
 				break;
 			}
 			$actionIndex = $_SESSION["wzkladr_import_action_index"];

@@ -26,7 +26,7 @@ $step = isset($_REQUEST["STEP"]) ? intval($_REQUEST["STEP"]) : 0;
 
 if (!WzkladrIsWizardRequest())
 {
-	echo WzkladrScript("RunError(".$step.", '".CUtil::JSEscape(WzkladrErrorHtml(GetMessage("WZK_LOADER_ERROR_REQUEST")))."');");
+	echo WzkladrScript("RunError(".$step.", '".CUtil::JSEscape(WzkladrErrorHtml(WzkladrRefusalText(dirname(__FILE__)."/../upload/", GetMessage("WZK_LOADER_ERROR_REQUEST"), GetMessage("WZK_LOADER_ERROR_UNFINISHED"))))."');");
 	WzkladrEndAnswer();
 	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 	die();

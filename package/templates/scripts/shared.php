@@ -29,7 +29,7 @@ function WzkladrSessionKeys($group)
 	$import = array("wzkladr_import_action_index", "wzkladr_import_file_index", "wzkladr_import_pos",
 		"wzkladr_import_progress", "wzkladr_import_started_action");
 	$choice = array("wzkladr_actions", "wzkladr_file_list", "wzkladr_fullsize", "wzkladr_progress_counter",
-		"wzkladr_update_socrbase", "wzkladr_update_deleted", "wzkladr_import_update_time");
+		"wzkladr_update_socrbase", "wzkladr_update_deleted", "wzkladr_import_update_time", "wzkladr_run_id");
 	switch ($group)
 	{
 		case "loader": return $loader;
@@ -54,11 +54,38 @@ function WzkladrScriptLanguage()
 
 // Only the wizard's own page makes a script act: a posted request with the
 // CMS's session token, while the choice of step 2 stands (Cancel, the final page
-// and a new start of the wizard remove it). Anything else changes nothing.
+// and a new start of the wizard remove it), of the run that step 2's post made
+// (RUN_ID; a page left open while a new run was started acts on nothing).
+// Anything else changes nothing.
 function WzkladrIsWizardRequest()
 {
 	return isset($_SERVER["REQUEST_METHOD"]) && $_SERVER["REQUEST_METHOD"] === "POST" && check_bitrix_sessid()
-		&& isset($_SESSION["wzkladr_actions"]) && is_array($_SESSION["wzkladr_actions"]);
+		&& isset($_SESSION["wzkladr_actions"]) && is_array($_SESSION["wzkladr_actions"])
+		&& isset($_REQUEST["RUN_ID"], $_SESSION["wzkladr_run_id"]) && is_string($_REQUEST["RUN_ID"]) && is_string($_SESSION["wzkladr_run_id"])
+		&& $_SESSION["wzkladr_run_id"] !== "" && $_REQUEST["RUN_ID"] === $_SESSION["wzkladr_run_id"];
+}
+
+// The region that a run has begun (StartUpdate) and not finished (FinishUpdate):
+// "upload/unfinished.dat" holds its code, name and run from just before its
+// begin until it is finished, so that it outlives the session's choice (Cancel,
+// a new start in another tab). array("code", "name", "run") or false.
+function WzkladrUnfinishedRegion($uploadFolder)
+{
+	$bytes = is_file($uploadFolder."unfinished.dat") ? @file_get_contents($uploadFolder."unfinished.dat") : false;
+	$region = is_string($bytes) ? @unserialize($bytes, array("allowed_classes" => false)) : false;
+	if (!is_array($region) || !isset($region["code"], $region["name"], $region["run"]) || !preg_match("/^[0-9]{2}\$/D", strval($region["code"])))
+		return false;
+	return $region;
+}
+
+// The refusal of a request that does not come from the running wizard: it names
+// the region left unfinished, if there is one, since the module holds part of it.
+function WzkladrRefusalText($uploadFolder, $refusal, $unfinishedRefusal)
+{
+	$region = WzkladrUnfinishedRegion($uploadFolder);
+	if ($region === false)
+		return $refusal;
+	return $unfinishedRefusal." ".WzkladrEscape($region["code"]." ".$region["name"]);
 }
 
 // Takes the exclusive lock of the folder "upload" for the rest of the request

@@ -291,6 +291,9 @@ function RunChain($site, $page, $stage = 0, $progress = null, $maxRequests = 300
         $step = new ChainStep();
         $step->stage = $stage;
         $step->progress = $progress;
+        if (isset($variables["runId"]) && $variables["runId"] !== "") {
+            $parameters["RUN_ID"] = $variables["runId"];
+        }
         $step->response = $site->Request($script, array(), $parameters + SessionTokenParameter($variables));
         $step->calls = ScriptCalls($step->response);
         $chain->steps[] = $step;

@@ -239,16 +239,27 @@ class StandinSite
         return $output;
     }
 
-    // A request of the wizard's page to a server script: posted, with the session token.
+    // A request of the wizard's page to a server script: posted, with the session
+    // token and the id of the session's run of the wizard.
     public function Script($name, $parameters, $ini = array())
     {
-        return $this->Request($this->wizardPath . "/scripts/" . $name . ".php", array(), $parameters + array("sessid" => $this->SessionToken()), $ini);
+        return $this->Request($this->wizardPath . "/scripts/" . $name . ".php", array(), $parameters + $this->PageParameters(), $ini);
     }
 
     // The same request, started and left running (see Start).
     public function StartScript($name, $parameters, $ini = array())
     {
-        return $this->Start($this->wizardPath . "/scripts/" . $name . ".php", array(), $parameters + array("sessid" => $this->SessionToken()), $ini);
+        return $this->Start($this->wizardPath . "/scripts/" . $name . ".php", array(), $parameters + $this->PageParameters(), $ini);
+    }
+
+    private function PageParameters()
+    {
+        $session = $this->Session();
+        $parameters = array("sessid" => $this->SessionToken());
+        if (isset($session["wzkladr_run_id"])) {
+            $parameters["RUN_ID"] = $session["wzkladr_run_id"];
+        }
+        return $parameters;
     }
 
     // The token of the stand-in's one session, as the CMS's pages carry it.

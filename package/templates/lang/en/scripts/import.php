@@ -1,6 +1,7 @@
 ﻿<?
 $MESS ['WZK_IMPORT_ERROR_ACCESS_DENIED'] = "Error: access denied!";
 $MESS ['WZK_IMPORT_ERROR_REQUEST'] = "Error: the request does not come from the running wizard. Nothing has been changed.";
+$MESS ['WZK_IMPORT_ERROR_UNFINISHED'] = "Error: the request does not come from the running wizard and changed nothing. The load of a region was begun and not finished; start the wizard again, it names the region and offers to finish the load. Region:";
 $MESS ['WZK_IMPORT_PREPARE_REGIONS'] = "Prepare data for regions update...";
 $MESS ['WZK_IMPORT_DO_REGIONS_ACTIONS'] = "Making actions with regions...";
 $MESS ['WZK_IMPORT_INSTALLING_SOCRBASE'] = "Updating full object type names list...";

@@ -1,6 +1,7 @@
 ﻿<?
 $MESS['WZK_LOADER_ERROR_ACCESS_DENIED'] = 'Error: access denied!';
 $MESS['WZK_LOADER_ERROR_REQUEST'] = 'Error: the request does not come from the running wizard. Nothing has been changed.';
+$MESS['WZK_LOADER_ERROR_UNFINISHED'] = 'Error: the request does not come from the running wizard and changed nothing. The load of a region was begun and not finished; start the wizard again, it names the region and offers to finish the load. Region:';
 $MESS['WZK_LOADER_LOADING_REGIONS'] = 'Preparing regions files...';
 $MESS['WZK_LOADER_LOADING_SOCRBASE'] = 'Preparing full object type names list...';
 $MESS['WZK_LOADER_LOADING_DELETED'] = 'Preparing old regions names list...';

@@ -1,0 +1,112 @@
+<?php
+// One run of the wizard at a time: the scripts take only the requests of the
+// session's run (made by step 2's post); a region begun and not finished is named
+// by step 1, which goes on with its run, and by the refusal of a request of
+// another run; a new run loads it again.
+require_once(__DIR__ . "/lib/scenario.php");
+
+// Every call of an update of the region, once, in order.
+function RegionCalls($site, $release, $code)
+{
+    $calls = array(array("StartUpdate", $code));
+    foreach ($release->Region($code)["files"] as $index => $lines) {
+        foreach ($lines as $fields) {
+            $calls[] = array("AddEntry", $code, $index, $site->Fields($fields));
+        }
+    }
+    $calls[] = array("FinishUpdate", $code, $site->Fields($release->RegionLine($code)), intval($release->updateTime));
+    return $calls;
+}
+
+// Region 77 alone, prepared; the processing page of that run.
+function PreparedRun($site)
+{
+    OpenStep2($site);
+    ChooseActions($site, array("upd_reg_77" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+    CheckEqual("enabled", RunChain($site, $site->Press("next"))->end, "the preparation completes");
+    $page = $site->Press("next");
+    CheckStep("step4", $page, "processing follows");
+    $site->ForgetModuleCalls();
+    return $page;
+}
+
+// The run's processing with the module failing on the second record of 77's
+// street file: the region is left begun and not finished.
+function RunLeftUnfinished($site)
+{
+    $page = PreparedRun($site);
+    $site->Configure(array("add_entry_failure" => "77:1:2"));
+    $chain = RunChain($site, $page);
+    CheckEqual("error", $chain->end, "the module fails part-way");
+    $site->Configure(array("add_entry_failure" => ""));
+    Check(is_file($site->wizardFolder . "/upload/unfinished.dat"), "the region is recorded as unfinished");
+    return array($page, $chain);
+}
+
+TestCase("TheOldPagesRequestAfterANewRunActsOnNothing", function () {
+    $kinds = SiteKinds();
+    $site = NewSite($kinds["UTF-8, en"]);
+    $oldPage = PreparedRun($site);
+    $oldRun = $site->Session()["wzkladr_run_id"];
+
+    // A new run in another tab, to the processing page of its own.
+    OpenStep2($site);
+    ChooseActions($site, array("upd_reg_50" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+    $newRun = $site->Session()["wzkladr_run_id"];
+    Check(preg_match('/^[0-9a-f]{16}$/D', $newRun) === 1 && $newRun !== $oldRun, "step 2's post makes a run id of its own");
+    $session = $site->Session();
+
+    $chain = RunChain($site, $oldPage, 2);
+    CheckEqual("error", $chain->end, "the old page's request is refused");
+    CheckContains($chain->errorHtml, $site->Messages("en", "scripts/import.php")["WZK_IMPORT_ERROR_REQUEST"], "it says nothing was changed");
+    CheckEqual(array(), $site->ModuleCalls(), "the module is not called");
+    CheckEqual($session, $site->Session(), "the new run's choice stays as it was");
+});
+
+TestCase("StepOneGoesOnWithTheRunOfAnUnfinishedRegion", function () {
+    $kinds = SiteKinds();
+    $release = StandardRelease();
+    $site = NewSite($kinds["UTF-8, en"], $release);
+    RunLeftUnfinished($site);
+    $texts = $site->Messages("en", "wizard.php");
+
+    // The wizard opened again (another tab): step 1 names the region and offers to finish it.
+    $page = $site->StartWizard();
+    CheckContains($page["content"], $texts["WZK_STEP1_UNFINISHED"] . " 77 " . $site->Text("Москва г") . ".", "step 1 names the region");
+    CheckContains($page["content"], $texts["WZK_STEP1_UNFINISHED_GO_ON"], "and offers to finish it");
+    $page = $site->Press("next");
+    CheckStep("step4", $page, "Next goes on with the run");
+    CheckEqual("enabled", RunChain($site, $page)->end, "the processing completes");
+    CheckEqual(RegionCalls($site, $release, "77"), $site->ModuleCalls(), "every record of the region once, begun and finished once");
+    Check(!is_file($site->wizardFolder . "/upload/unfinished.dat"), "nothing is left unfinished");
+    CheckStep("final", $site->Press("next"), "the final page follows");
+});
+
+TestCase("AfterCancelTheUnfinishedRegionIsNamedAndLoadedAgain", function () {
+    $kinds = SiteKinds();
+    $release = StandardRelease();
+    $site = NewSite($kinds["UTF-8, en"], $release);
+    list($oldPage, $failed) = RunLeftUnfinished($site);
+    $taken = $site->ModuleCalls();
+
+    $site->StartWizard();
+    CheckStep("cancel", $site->Press("cancel"), "Cancel leads to the cancel page");
+    $chain = RunChain($site, $oldPage, 2, $failed->Last()->progress);
+    CheckEqual("error", $chain->end, "the old page's try again is refused");
+    CheckContains($chain->errorHtml, $site->Messages("en", "scripts/import.php")["WZK_IMPORT_ERROR_UNFINISHED"] . " 77 " . $site->Text("Москва г"),
+        "the refusal names the unfinished region");
+    CheckEqual($taken, $site->ModuleCalls(), "the module gets nothing more");
+
+    $page = $site->StartWizard();
+    $texts = $site->Messages("en", "wizard.php");
+    CheckContains($page["content"], $texts["WZK_STEP1_UNFINISHED"] . " 77 " . $site->Text("Москва г") . ". " . $texts["WZK_STEP1_UNFINISHED_AGAIN"],
+        "step 1 names the region and says how to load it again");
+    $site->ForgetModuleCalls();
+    $page = PreparedRun($site);
+    Check(is_file($site->wizardFolder . "/upload/unfinished.dat"), "the record stays until the region is loaded again");
+    CheckEqual("enabled", RunChain($site, $page)->end, "the new run completes");
+    CheckEqual(RegionCalls($site, $release, "77"), $site->ModuleCalls(), "the region is loaded again, whole");
+    Check(!is_file($site->wizardFolder . "/upload/unfinished.dat"), "nothing is left unfinished");
+});
+
+RunTests();
