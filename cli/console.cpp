@@ -96,6 +96,16 @@ bool WriteText(std::FILE* stream, std::string_view utf8) {
   return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
 }
 
+bool WriteTextPastBuffer(std::FILE* stream, std::string_view utf8) {
+  const intptr_t handle = _get_osfhandle(_fileno(stream));
+  if (handle == -1) return false;
+  if (const HANDLE console = ConsoleOf(stream)) return WriteToConsole(console, ConsoleTextFromUtf8(utf8));
+  DWORD written = 0;
+  return WriteFile(reinterpret_cast<HANDLE>(handle), utf8.data(), static_cast<DWORD>(utf8.size()), &written,
+                   nullptr) &&
+         written == utf8.size();
+}
+
 void ReplaceLine(std::FILE* stream, std::string_view utf8) {
   if (const HANDLE console = ConsoleOf(stream)) {
     std::fflush(stream);
@@ -139,6 +149,17 @@ void UseUtf8StandardStreams() {}
 
 bool WriteText(std::FILE* stream, std::string_view utf8) {
   return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+}
+
+bool WriteTextPastBuffer(std::FILE* stream, std::string_view utf8) {
+  const int fd = fileno(stream);
+  while (!utf8.empty()) {
+    const ssize_t n = ::write(fd, utf8.data(), utf8.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    utf8.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 void ReplaceLine(std::FILE* stream, std::string_view utf8) {

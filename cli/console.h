@@ -23,6 +23,10 @@ void UseUtf8StandardStreams();
 // the text could not be written.
 bool WriteText(std::FILE* stream, std::string_view utf8);
 
+// WriteText straight to the stream's file, past its buffer and its lock: for
+// a process about to end while another thread may be stuck in that stream.
+bool WriteTextPastBuffer(std::FILE* stream, std::string_view utf8);
+
 // Writes a report (every piece of it through WriteText) to `out` and flushes
 // it. When any write or the flush fails, says so in one line on `messages`
 // and returns false: a report that did not reach its reader is no success.

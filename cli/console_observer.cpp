@@ -78,6 +78,7 @@ void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
   if (!outClosed_ &&
       (!WriteText(out_, printed) || std::fflush(out_) != 0))
     outClosed_ = true;
+  if (isError) ErrorLinePrinted();
   DrawProgress();
 }
 

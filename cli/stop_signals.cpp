@@ -1,7 +1,18 @@
 #include "cli/stop_signals.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -9,42 +20,134 @@
 #endif
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <signal.h>
 #endif
+
+#include "base/leftover_paths.h"
+#include "cli/console.h"
+#include "cli/translation.h"
 
 namespace kladr::cli {
 namespace {
 
+using namespace std::chrono_literals;
+
+// What a run has to stop by itself; past it the process ends.
+constexpr auto kStopTime = 1s;
+// What the last lines may take to be written when the process ends at once.
+constexpr auto kLastLinesTime = 200ms;
+
 std::atomic<int> stopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<bool> errorLinePrinted{false};
+
+// The requests and the run's end, for the watch. Never destroyed: the watch
+// may still look at it while the process ends.
+struct StopState {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int requests = 0;
+  bool runCleanedUp = false;
+};
+StopState& State() {
+  static StopState* state = new StopState;
+  return *state;
+}
+
+void OnStopRequest(int signal) {
+  int none = 0;
+  stopSignal.compare_exchange_strong(none, signal);
+  StopState& state = State();
+  const std::lock_guard lock(state.mutex);
+  ++state.requests;
+  state.changed.notify_all();
+}
+
+// Writes the last lines, each stream on a thread of its own, which the end
+// does not wait for longer than kLastLinesTime: a full pipe or a stopped
+// terminal cannot hold the process, nor keep the other stream's line back.
+// What the streams' buffers hold is lost: the thread that filled them may be
+// stuck writing them out.
+void WriteLastLines() {
+  const std::string log = errorLinePrinted.load() ? "" : "Ошибка: работа прервана\n\n";
+  // As at the run's own end: no outcome line when the log shows on the terminal.
+  const std::string outcome =
+      IsTerminal(stdout) ? "" : TrFormat("kladr-pack: stopped: %s", {"работа прервана"}) + "\n";
+  std::vector<std::future<void>> written;
+  for (const auto& [stream, text] : {std::pair{stdout, log}, std::pair{stderr, outcome}}) {
+    if (text.empty()) continue;
+    auto done = std::make_shared<std::promise<void>>();
+    written.push_back(done->get_future());
+    std::thread([stream = stream, text = text, done] {
+      WriteTextPastBuffer(stream, text);
+      done->set_value();
+    }).detach();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kLastLinesTime;
+  for (const std::future<void>& line : written) line.wait_until(deadline);
+}
+
+[[noreturn]] void EndNow() {
+  leftovers::RemoveAllForExit();
+  WriteLastLines();
+  std::_Exit(128 + stopSignal.load());
+}
+
+// Waits for the first request, gives the run kStopTime to stop and clean up,
+// and ends the process when it has not, or at a second request.
+void WatchStop() {
+  StopState& state = State();
+  std::unique_lock lock(state.mutex);
+  state.changed.wait(lock, [&] { return state.requests > 0; });
+  const auto deadline = std::chrono::steady_clock::now() + kStopTime;
+  state.changed.wait_until(lock, deadline, [&] { return state.runCleanedUp || state.requests > 1; });
+  state.changed.wait(lock, [&] { return !state.runCleanedUp || state.requests > 1; });
+  lock.unlock();
+  EndNow();
+}
 
 #ifdef _WIN32
 constexpr int kInterruptSignal = 2;  // as SIGINT
 constexpr int kHangUpSignal = 1;     // as SIGHUP
-HANDLE cleanedUp = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      stopSignal.store(kInterruptSignal);
+      OnStopRequest(kInterruptSignal);
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
+    case CTRL_SHUTDOWN_EVENT: {
       // The process ends when this returns (and the system waits about five
-      // seconds at most): the run is given that time to remove its files.
-      stopSignal.store(kHangUpSignal);
-      if (cleanedUp) WaitForSingleObject(cleanedUp, 4500);
+      // seconds at most): the run, or the watch, is given that time to remove
+      // its files.
+      OnStopRequest(kHangUpSignal);
+      StopState& state = State();
+      std::unique_lock lock(state.mutex);
+      state.changed.wait_for(lock, 4500ms, [&] { return state.runCleanedUp; });
       return TRUE;
+    }
     default:
       return FALSE;
   }
 }
 #else
-void OnStopSignal(int signal) {
-  int none = 0;
-  stopSignal.compare_exchange_strong(none, signal);
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
+// The stop signals are blocked in every thread and taken here: no handler
+// interrupts the run's system calls, and none runs amid its work.
+void TakeStopSignals() {
+  const sigset_t set = StopSignalSet();
+  for (;;) {
+    int signal = 0;
+    if (sigwait(&set, &signal) == 0) OnStopRequest(signal);
+  }
 }
 #endif
 
@@ -52,25 +155,26 @@ void OnStopSignal(int signal) {
 
 void ListenForStopSignals() {
 #ifdef _WIN32
-  cleanedUp = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 #else
   std::signal(SIGPIPE, SIG_IGN);
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  // Interrupted reads and writes go on: the run looks at the request itself.
-  action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  // Threads started later inherit the blocked set.
+  const sigset_t set = StopSignalSet();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  std::thread(TakeStopSignals).detach();
 #endif
+  std::thread(WatchStop).detach();
 }
 
 int StopSignal() { return stopSignal.load(); }
 
+void ErrorLinePrinted() { errorLinePrinted.store(true); }
+
 void RunCleanedUp() {
-#ifdef _WIN32
-  if (cleanedUp) SetEvent(cleanedUp);
-#endif
+  StopState& state = State();
+  const std::lock_guard lock(state.mutex);
+  state.runCleanedUp = true;
+  state.changed.notify_all();
 }
 
 }  // namespace kladr::cli

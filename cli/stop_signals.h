@@ -1,20 +1,30 @@
-// Stopping kladr-pack from outside. A signal only notes that the run should
-// stop; the run asks at its next breath and ends as on an error.
+// Stopping kladr-pack from outside. A stop request only notes that the run
+// should stop; the run asks at its next breath and ends as on an error. A run
+// that does not end within a second (blocked in a system call: a stalled disk,
+// an output nobody reads) and a second request end the process at once: the
+// run's files go (base/leftover_paths.h), the log's last line and the outcome
+// line are printed where that does not wait, and the status is 128 + the
+// first request's signal.
 #pragma once
 
 namespace kladr::cli {
 
 // SIGPIPE is ignored (a closed standard output stops the printed log, not the
 // run). SIGINT, SIGTERM and SIGHUP, and on Windows the console's Ctrl+C,
-// Ctrl+Break and close events, ask the run to stop.
+// Ctrl+Break and close events, ask the run to stop. Called before any other
+// thread is started: those signals are taken by a thread of their own.
 void ListenForStopSignals();
 
 // The signal that asked for the stop (Windows: 2 for Ctrl+C and Ctrl+Break,
 // 1 for the console's close), or 0.
 int StopSignal();
 
-// The run is over and has cleaned up: a console being closed may end the
-// process now (Windows ends it when the close event's handler returns).
+// The printed log holds its error line: a process ended at once adds no
+// "работа прервана" of its own.
+void ErrorLinePrinted();
+
+// The run is over and has cleaned up: the process ends by itself now (a
+// console being closed may end it; only a second request ends it at once).
 void RunCleanedUp();
 
 }  // namespace kladr::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/leftover_paths.h"
 #include "base/platform.h"
 #include "kladr/folder_tables.h"
 #include "kladr/kladr_tables.h"
@@ -378,6 +379,7 @@ bool ReleaseSource::ArchivesSupported() {
 void ReleaseSource::RemoveTemporaryFolder() {
   if (temporaryFolder_.empty()) return;
   platform::RemoveFolderTree(temporaryFolder_);
+  leftovers::Untrack(temporaryFolder_);
   temporaryFolder_.clear();
 }
 
@@ -424,6 +426,7 @@ void ReleaseSource::Unpack(const UnpackProgress& progress) {
   std::string error;
   std::string reason;
   temporaryFolder_ = platform::CreatePrivateTemporaryFolder(kTemporaryPrefix, &reason);
+  if (!temporaryFolder_.empty()) leftovers::Track(temporaryFolder_);
   if (temporaryFolder_.empty()) {
     throw KladrError(ErrorKind::kInput,
                      Replace(Replace(kNoFolder, "#FILE_NAME#", FileNameOf(sourceUtf8)), "#REASON#", reason));

@@ -12,6 +12,7 @@
 
 #include "base/date_time.h"
 #include "base/error.h"
+#include "base/leftover_paths.h"
 #include "base/platform.h"
 #include "kladr_settings.h"
 #include "output/cp1251.h"
@@ -131,9 +132,17 @@ void WizardPackage::Open(const std::filesystem::path& packageFileName, double up
   nameTag_ = platform::RandomNamePart();
   std::filesystem::path tempPath = packageFileName;
   tempPath += "." + nameTag_ + kTemporarySuffix;
-  // A failure removes only a file the stream created itself.
-  gz_ = std::make_unique<GzipFileStream>(tempPath, platform::PathToUtf8(packageFileName),
-                                         GzipFileStream::Creation::kCreateNew);
+  // Tracked from before it exists (its name is new and random), so that a
+  // process ending at any moment removes it. A failure removes only a file
+  // the stream created itself.
+  leftovers::Track(tempPath);
+  try {
+    gz_ = std::make_unique<GzipFileStream>(tempPath, platform::PathToUtf8(packageFileName),
+                                           GzipFileStream::Creation::kCreateNew);
+  } catch (...) {
+    leftovers::Untrack(tempPath);
+    throw;
+  }
   finalPath_ = packageFileName;
   tempPath_ = tempPath;
   gz_->SetProgressObserver(observer_);
@@ -173,6 +182,7 @@ void WizardPackage::Complete(const platform::FileIdentity& replaceable) {
   // Only the very file the operator agreed to replace is replaced (atomically);
   // any other file under the name, one that appeared during the run included,
   // stays as it is.
+  const leftovers::Storing storing;
   const bool replacing = replaceable.exists && platform::IdentityOf(finalPath_) == replaceable;
   if (replacing) {
     try {
@@ -186,6 +196,7 @@ void WizardPackage::Complete(const platform::FileIdentity& replaceable) {
     Abandon();
     throw KladrError(ErrorKind::kPackageExists, "файл \"" + platform::PathToUtf8(finalPath_) + "\" уже есть");
   }
+  leftovers::Untrack(tempPath_);
   tempPath_.clear();
   Abandon();  // clears the state
 }
@@ -202,6 +213,7 @@ void WizardPackage::KeepBeside() {
     if (platform::MoveFileIfAbsent(tempPath_, kept)) keptPath_ = kept;
   } catch (const KladrError&) {
   }
+  leftovers::Untrack(tempPath_);
   tempPath_.clear();  // never removed
   Abandon();
 }
@@ -209,7 +221,10 @@ void WizardPackage::KeepBeside() {
 void WizardPackage::Abandon() {
   tar_.reset();  // its last blocks go into a stream that is thrown away
   gz_.reset();   // closes the file without a trailer
-  if (!tempPath_.empty()) RemoveIfPresent(tempPath_);
+  if (!tempPath_.empty()) {
+    RemoveIfPresent(tempPath_);
+    leftovers::Untrack(tempPath_);
+  }
   finalPath_.clear();
   tempPath_.clear();
   rootFolder_.clear();

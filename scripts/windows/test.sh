@@ -275,12 +275,16 @@ fi
 step "the log in cmd on a terminal with code page 866"
 if command -v tmux >/dev/null; then
   columns=80
+  # cmd's last line: the screen is read once it shows there (the comparison
+  # ends at the last status line, before it).
+  end_marker="kladr-console-end"
   console="$work/console"
   mkdir -p "$console/redirect" "$console/terminal"
   exe="\"$(windows_path "$win_build/kladr-pack.exe")\""
   printf '%s\r\n' '@echo off' 'chcp 866' \
     "$exe --source \"$(windows_path "$repo/samples/release")\" --dest \"%~1\" --moment 2010-05-17T09:05:00" \
-    'echo status %errorlevel%' "$exe --verify \"%~1\\$package\"" 'echo status %errorlevel%' >"$console/run.bat"
+    'echo status %errorlevel%' "$exe --verify \"%~1\\$package\"" 'echo status %errorlevel%' \
+    "echo $end_marker" >"$console/run.bat"
   (cd "$work" && run_wine cmd /c "$(windows_path "$console/run.bat")" "$(windows_path "$console/redirect")") \
     >"$console/redirected.out" 2>&1 || true
   # Its own terminal, started once the raw stream is recorded; the pane stays
@@ -298,12 +302,15 @@ if command -v tmux >/dev/null; then
   "${terminal[@]}" new-session -d -x "$columns" -y 40 "bash $(printf %q "$console/run.sh")"
   "${terminal[@]}" pipe-pane -o "cat >$(printf %q "$console/raw")"
   touch "$console/go"
-  for ((i = 0; i < wine_timeout + 20; i++)); do
-    [[ -e $console/done ]] && break
-    sleep 1
+  # Until cmd has ended and its last line is both on the screen and in the
+  # raw recording (bounded by Wine's own limit).
+  for ((i = 0; i < (wine_timeout + 20) * 10; i++)); do
+    if [[ -e $console/done ]]; then
+      "${terminal[@]}" capture-pane -p -S - -E - >"$console/screen.txt" 2>/dev/null || true
+      grep -q "^$end_marker *\$" "$console/screen.txt" && grep -qaF "$end_marker" "$console/raw" 2>/dev/null && break
+    fi
+    sleep 0.1
   done
-  sleep 1
-  "${terminal[@]}" capture-pane -p -S - -E - >"$console/screen.txt" || true
   "${terminal[@]}" kill-server >/dev/null 2>&1 || true
   python3 - "$console/screen.txt" "$console/redirected.out" "$columns" "$console/raw" <<'EOF' ||
 import difflib, re, sys

@@ -42,6 +42,18 @@ using namespace std::chrono_literals;
 const std::string kPackage = "zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz";
 const std::string kInterrupted = "Ошибка: работа прервана\n\n";
 
+// Waits for a state the program holds once it reaches it (its output pipe
+// full, its .part file there); the bound only ends a test whose program
+// never gets there, and is far beyond what a loaded machine takes.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + 2min;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
 // One kladr-pack with its standard output into a pipe of its own.
 class PipedRun {
  public:
@@ -103,6 +115,28 @@ class PipedRun {
   // Reads the output to its end and waits: the exit status, or -1 for a run
   // ended by a signal. out() is what the run printed.
   int Finish() {
+    std::string all = Drain();
+    out_ = all.substr(std::min(filler_, all.size()));
+    int status = 0;
+    if (!reaped_) waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& out() const { return out_; }
+
+  // Waits for the end without reading the output first: the exit status,
+  // -1 for a run ended by a signal, -2 for one that never ended. out() is
+  // then what the pipe held.
+  int EndWithoutReading() {
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -2;
+    reaped_ = true;
+    Finish();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  std::string Drain() {
     std::string all;
     char buffer[4096];
     for (ssize_t n; read_ >= 0 && (n = read(read_, buffer, sizeof buffer)) != 0;) {
@@ -110,13 +144,8 @@ class PipedRun {
       if (n < 0) break;
       all.append(buffer, static_cast<size_t>(n));
     }
-    out_ = all.substr(std::min(filler_, all.size()));
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return all;
   }
-  const std::string& out() const { return out_; }
 
  private:
   pid_t pid_ = -1;
@@ -136,18 +165,6 @@ std::vector<std::string> Messages(const std::string& out) {
     pos = next;
   }
   return messages;
-}
-
-// Waits for a state the program holds once it reaches it (its output pipe
-// full, its .part file there); the bound only ends a test whose program
-// never gets there, and is far beyond what a loaded machine takes.
-bool WaitUntil(const std::function<bool()>& done) {
-  const auto giveUp = std::chrono::steady_clock::now() + 2min;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
 }
 
 class KladrPackStop : public ::testing::Test {
@@ -239,6 +256,40 @@ TEST_F(KladrPackStop, ASignalStopsTheRunAndLeavesNothing) {
         EXPECT_TRUE(Files(dest_).empty());
         EXPECT_TRUE(Files(tmp_).empty()) << "unpacked tables left";
       }
+    }
+  }
+}
+
+// A run stuck in a system call (its output, which nobody reads, cannot take
+// its next message) cannot stop at a breath: the stop, or a second one at
+// once, ends the process all the same, removes the package's part file and
+// the unpacked tables and still prints the log's last line where the output
+// takes it without waiting. The pipe keeps room for that line only, less
+// than the message the run waits with.
+TEST_F(KladrPackStop, AStopEndsARunStuckInASystemCall) {
+  std::vector<std::pair<std::string, std::string>> sources = {{"a folder", source_.string()}};
+#ifdef KLADR_HAVE_LIBARCHIVE
+  const fs::path zip = root_ / "BASE.zip";
+  ASSERT_TRUE(WriteZip(zip, TableMembers(source_, "")));
+  sources.emplace_back("an archive", zip.string());
+#endif
+  // A second request of the same signal while the first is still pending
+  // would be one: the second is another signal, and the status is 128 + the
+  // one taken first.
+  const std::vector<std::vector<int>> requests = {{SIGINT}, {SIGTERM}, {SIGHUP}, {SIGTERM, SIGINT}, {SIGINT, SIGHUP}};
+  for (const auto& [sourceName, source] : sources) {
+    for (const std::vector<int>& signals : requests) {
+      SCOPED_TRACE(sourceName + ", signals " + std::to_string(signals.front()) +
+                   (signals.size() > 1 ? " and " + std::to_string(signals.back()) : ""));
+      PipedRun run(Args(source, false), tmp_, kInterrupted.size());
+      ASSERT_TRUE(WaitUntil([&] { return PartExists(); }));
+      for (const int signal : signals) run.Signal(signal);
+      const int status = run.EndWithoutReading();
+      EXPECT_TRUE(std::any_of(signals.begin(), signals.end(), [&](int signal) { return status == 128 + signal; }))
+          << status << run.out();
+      EXPECT_EQ(run.out(), kInterrupted);
+      EXPECT_TRUE(Files(dest_).empty());
+      EXPECT_TRUE(Files(tmp_).empty()) << "unpacked tables left";
     }
   }
 }

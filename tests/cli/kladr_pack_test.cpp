@@ -24,6 +24,15 @@
 #include "tests/support/release_archive.h"
 #include "tests/support/text_lines.h"
 
+#ifdef _WIN32
+#include "package/package_check.h"
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef ReplaceFile
+#endif
+
 namespace kladr::test {
 namespace {
 
@@ -373,6 +382,51 @@ TEST_F(KladrPack, AQuoteInsideAnArgumentGetsTheBackslashHint) {
   EXPECT_EQ(plain.status, 2);
   EXPECT_EQ(plain.err.find("backslash"), std::string::npos) << plain.err;
 }
+
+#ifdef _WIN32
+// Started without standard handles, as a service or a scheduled task may start
+// it, kladr-pack prints its log nowhere: never into the package, whose file
+// would otherwise take the first free descriptor. The run still completes.
+TEST_F(KladrPack, StartedWithoutStandardHandlesTheLogStaysOutOfThePackage) {
+  ExampleRelease().Write(source);
+  struct Case {
+    const char* name;
+    bool withInput, withError;
+  };
+  const Case cases[] = {{"no output", true, true}, {"no output nor error", true, false}, {"none", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+    std::wstring command = L"\"" + binary.wstring() + L"\" --source \"" + source.wstring() + L"\" --dest \"" +
+                           dest.wstring() + L"\" --moment \"2010-05-17 09:05:00\"";
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE null = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(null, INVALID_HANDLE_VALUE);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = c.withInput ? null : nullptr;
+    startup.hStdOutput = nullptr;
+    startup.hStdError = c.withError ? null : nullptr;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(null);
+    ASSERT_TRUE(started) << GetLastError();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 99;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(status, 0u);
+    ASSERT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));
+    const PackageCheckReport report = CheckPackage(dest / kPackage);
+    EXPECT_TRUE(report.Intact()) << (report.problems.empty() ? "" : report.problems.front());
+  }
+}
+#endif
 
 TEST_F(KladrPack, AnExistingPackageIsReplacedOnlyWithOverwrite) {
   ExampleRelease().Write(source);
