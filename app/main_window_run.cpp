@@ -74,8 +74,7 @@ void MainWindow::StartRun() {
   try {
     const RunOutcome outcome = runner_(request, *this);
     SetLogColour(ColourOf(outcome));
-    const bool complete = outcome == RunOutcome::kCompleted || outcome == RunOutcome::kCompletedWithMismatch;
-    if (!complete) packagePath_.clear();
+    if (!LeftPackage(outcome)) packagePath_.clear();
     // Where the package lies, below the log (log.txt is stored already), and
     // the way to its folder.
     if (!packagePath_.empty()) {
@@ -116,7 +115,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 MainWindow::LogColour MainWindow::ColourOf(RunOutcome outcome) {
   switch (outcome) {
     case RunOutcome::kCompleted: return LogColour::kLightGreen;
-    case RunOutcome::kCompletedWithMismatch: return LogColour::kLightYellow;
+    case RunOutcome::kCompletedWithMismatch:
+    case RunOutcome::kCompletedAheadOfClock: return LogColour::kLightYellow;
     case RunOutcome::kStopped: return LogColour::kLightRed;
     case RunOutcome::kDeclined: break;
   }

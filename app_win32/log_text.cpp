@@ -27,6 +27,7 @@ Rgb LogColourAfter(RunOutcome outcome) {
     case RunOutcome::kCompleted:
       return kLogLightGreen;
     case RunOutcome::kCompletedWithMismatch:
+    case RunOutcome::kCompletedAheadOfClock:
       return kLogLightYellow;
     case RunOutcome::kStopped:
       return kLogLightRed;

@@ -11,6 +11,7 @@
 #include "app_win32/resource_ids.h"
 #include "app_win32/wide_text.h"
 #include "base/platform.h"
+#include "base/platform_shell.h"
 #include "kladr_settings.h"
 #include "run/update_moment.h"
 
@@ -23,6 +24,9 @@ namespace kladr::win32 {
 namespace {
 
 constexpr int kFirstControlId = 1000;
+// The button that opens the package's folder, beyond the shared layout's controls.
+constexpr int kOpenFolderButtonId = 2000;
+constexpr const wchar_t* kOpenFolderText = L"Открыть папку с пакетом";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 COLORREF ColourRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
@@ -237,6 +241,15 @@ void MainWindow::CreateControls() {
   for (size_t i = 0; i < kControlCount; ++i) {
     controls_[i] = CreateControl(*layout::kControls[i], kFirstControlId + static_cast<int>(i));
   }
+  // As wide and high as the start button, on its line at the right edge; hidden
+  // until a run leaves a package.
+  const layout::Control& start = layout::kStartButton;
+  openFolderButton_ = CreateWindowExW(
+      0, WC_BUTTONW, kOpenFolderText, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
+      ScaleToDpi(layout::kRightEdge - start.width, dpi_), ScaleToDpi(start.top, dpi_), ScaleToDpi(start.width, dpi_),
+      ScaleToDpi(start.height, dpi_), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kOpenFolderButtonId)),
+      instance_, nullptr);
+  if (openFolderButton_ != nullptr) SendMessageW(openFolderButton_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   ApplyTabOrder();
 }
 
@@ -392,6 +405,11 @@ void MainWindow::ApplyTabOrder() {
     if (handle == nullptr) continue;
     SetWindowPos(handle, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = handle;
+    // The folder's button comes right after the start button.
+    if (control == &layout::kStartButton && openFolderButton_ != nullptr) {
+      SetWindowPos(openFolderButton_, handle, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      previous = openFolderButton_;
+    }
   }
 }
 
@@ -458,7 +476,9 @@ void MainWindow::OnCommand(int id, int code) {
     return;
   }
   if (code != BN_CLICKED) return;
-  if (control == &layout::kStartButton) {
+  if (id == kOpenFolderButtonId) {
+    if (!packagePath_.empty()) platform::ShowInFileManager(platform::PathFromUtf8(packagePath_));
+  } else if (control == &layout::kStartButton) {
     StartRun();
   } else if (control == &layout::kShowSourceDialogButton) {
     ShowSourceChoice();
@@ -528,6 +548,23 @@ void MainWindow::ShowSourceChoice() {
   if (choice == kFolder) chosen = PickFolder(window_, WindowText(field));
   if (choice == kArchive) chosen = PickArchive(window_, WindowText(field));
   if (chosen) SetWindowTextW(field, chosen->c_str());
+}
+
+void MainWindow::ShowPackage() {
+  if (packagePath_.empty()) return;
+  HWND log = Control(layout::kLogMessageDisplay);
+  const std::wstring line = WideFromUtf8("Пакет: " + packagePath_) + L"\r\n";
+  const LRESULT end = SendMessageW(log, WM_GETTEXTLENGTH, 0, 0);
+  SendMessageW(log, EM_SETSEL, end, end);
+  SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+  SendMessageW(log, EM_SCROLLCARET, 0, 0);
+  ShowWindow(openFolderButton_, SW_SHOW);
+}
+
+void MainWindow::HidePackage() {
+  packagePath_.clear();
+  if (GetFocus() == openFolderButton_) SetFocus(Control(layout::kStartButton));
+  ShowWindow(openFolderButton_, SW_HIDE);
 }
 
 void MainWindow::OpenAddress(const char* utf8Address) {

@@ -90,6 +90,12 @@ class MainWindow : private RunObserver {
   // The window was closed during the run: the run stops, then the window closes.
   bool StopRequested() override { return closeAfterRun_; }
   bool ConfirmOverwrite(std::string_view question) override;
+  void OnPackageComplete(std::string_view path) override { packagePath_ = path; }
+
+  // Once a run has left a package: its full path below the log (not in
+  // log.txt, which is stored already) and the button that opens its folder.
+  void ShowPackage();
+  void HidePackage();
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -115,6 +121,10 @@ class MainWindow : private RunObserver {
   // The control that had the keyboard focus when the window was left, or when a
   // run started; it gets the focus back.
   HWND focusToRestore_ = nullptr;
+  // "Открыть папку с пакетом", beside the start button; shown once a run has
+  // left a package.
+  HWND openFolderButton_ = nullptr;
+  std::string packagePath_;  // full path of the package the last run left (UTF-8)
 };
 
 }  // namespace kladr::win32

@@ -78,6 +78,7 @@ void MainWindow::StartRun() {
   for (size_t slot = 0; slot < kTimeFields.size(); ++slot) SettleTimeField(slot);
   const RunRequest request = CurrentRunRequest();
   running_ = true;
+  HidePackage();
   EnableInputControls(false);
   ClearLog();
   RunOutcome outcome = RunOutcome::kStopped;
@@ -92,6 +93,8 @@ void MainWindow::StartRun() {
     MessageBoxW(window_, L"непредвиденная ошибка", L"Ошибка", MB_OK | MB_ICONERROR);
   }
   SetLogColour(LogColourAfter(outcome));
+  if (LeftPackage(outcome)) ShowPackage();
+  else packagePath_.clear();
   running_ = false;
   EnableInputControls(true);
   if (closeAfterRun_) DestroyWindow(window_);

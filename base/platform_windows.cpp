@@ -1,6 +1,7 @@
 // The platform layer on Windows: wide file names, share modes, the user's
 // regional formats and the ANSI code page.
 #include "base/platform.h"
+#include "base/platform_shell.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -450,6 +451,26 @@ std::string TemporaryFolderChoice() { return "переменные окруже�
 
 std::string UserMessagesLocaleName() {
   return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_RUSSIAN ? "ru" : "en";
+}
+
+bool ShowInFileManager(const fs::path& file) {
+  // Explorer from the Windows folder, not whatever a search of the PATH finds.
+  wchar_t windows[MAX_PATH];
+  const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  const std::wstring explorer = std::wstring(windows, length) + L"\\explorer.exe";
+  // Explorer reads its own command line: the path goes in quotes after /select,.
+  std::wstring commandLine = L"\"" + explorer + L"\" /select,\"" + file.wstring() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(explorer.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
 }
 
 }  // namespace kladr::platform

@@ -113,6 +113,11 @@ std::string ConsoleObserver::OutcomeLine(RunOutcome outcome, bool outIsTerminal)
     case RunOutcome::kCompletedWithMismatch:
       return TrFormat("kladr-pack: package complete with warnings, a control value differs (see the log): %s\n",
                       {packagePath_});
+    case RunOutcome::kCompletedAheadOfClock:
+      return TrFormat(
+          "kladr-pack: package complete with warnings, the update moment lies more than a day ahead of the "
+          "computer's clock (see the log): %s\n",
+          {packagePath_});
     case RunOutcome::kDeclined: return {};
     case RunOutcome::kStopped: break;
   }

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   if (outcome == RunOutcome::kStopped && cli::StopSignal() != 0) return 128 + cli::StopSignal();
   switch (outcome) {
     case RunOutcome::kCompleted: return kExitCompleted;
-    case RunOutcome::kCompletedWithMismatch: return kExitMismatch;
+    case RunOutcome::kCompletedWithMismatch:
+    case RunOutcome::kCompletedAheadOfClock: return kExitMismatch;
     case RunOutcome::kDeclined:
       cli::WriteText(stderr, cli::Tr("kladr-pack: the package already exists and was left untouched; "
                                      "pass --overwrite to replace it\n"));

@@ -74,7 +74,7 @@ bool LogControlValues(RunLog& log, const RunCounters& counters, const MismatchCa
   } else {
     log.Add("Все действия выполнены.");
   }
-  return mismatch || !warning.empty();
+  return mismatch;
 }
 
 }  // namespace kladr

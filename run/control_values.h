@@ -14,9 +14,9 @@ namespace kladr {
 std::string ControlValuesText(const RunCounters& counters, bool* mismatch);
 
 // Logs the control values, the causes of a mismatch when there is one,
-// `warning` when there is one, and the completion message. Returns true (a
-// yellow outcome) when a control value differs, a table disagreed with its
-// header or there is a warning.
+// `warning` when there is one, and the completion message. Returns true when
+// a control value differs or a table disagreed with its header (the warning
+// alone makes the run yellow too, but for another reason).
 bool LogControlValues(RunLog& log, const RunCounters& counters, const MismatchCauses& causes,
                       std::string_view warning = {});
 // The same without any cause found by the passes (the causes are built here:

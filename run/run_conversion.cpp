@@ -169,12 +169,13 @@ RunOutcome Convert(const RunRequest& request, WizardPackage& package, RunContext
   // is stored under its name.
   run.log.HoldBack();
   const int64_t clockNow = request.clock ? request.clock() : platform::UnixNow();
-  const bool mismatch =
-      LogControlValues(run.log, counters, causes, FutureMomentWarning(moment->timestamp, clockNow));
+  const std::string aheadOfClock = FutureMomentWarning(moment->timestamp, clockNow);
+  const bool mismatch = LogControlValues(run.log, counters, causes, aheadOfClock);
   run.log.Add("Время выполнения: " + FormatElapsedTime(std::chrono::steady_clock::now() - startTime - run.answerWait));
   stop.CheckStop();
   CompletePackage(*target, package, run);
-  return mismatch ? RunOutcome::kCompletedWithMismatch : RunOutcome::kCompleted;
+  if (mismatch) return RunOutcome::kCompletedWithMismatch;
+  return aheadOfClock.empty() ? RunOutcome::kCompleted : RunOutcome::kCompletedAheadOfClock;
 }
 
 }  // namespace

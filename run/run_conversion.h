@@ -23,11 +23,19 @@ struct RunRequest {
 
 enum class RunOutcome {
   kCompleted,              // package complete, all control values match
-  kCompletedWithMismatch,  // package complete, with a warning: a control value differs,
-                           // a table disagrees with its header or the moment lies ahead
+  kCompletedWithMismatch,  // package complete, with a warning: a control value differs or a
+                           // table disagrees with its header (the moment may lie ahead too)
+  kCompletedAheadOfClock,  // package complete, with a warning: every control value matches,
+                           // but the moment lies more than a day ahead of the machine's clock
   kStopped,                // an error was logged; no package under the final name
   kDeclined,               // the package exists and the overwrite was declined
 };
+
+// Whether the run left its package (green or yellow).
+constexpr bool LeftPackage(RunOutcome outcome) {
+  return outcome == RunOutcome::kCompleted || outcome == RunOutcome::kCompletedWithMismatch ||
+         outcome == RunOutcome::kCompletedAheadOfClock;
+}
 
 // The whole run. Never throws: an error that ends the run is logged with the
 // error prefix and the outcome is kStopped. The package stores the run's own

@@ -48,6 +48,7 @@ TEST(WindowLog, EveryMessageIsFollowedByAnEmptyLine) {
 TEST(WindowLog, ColourTellsHowTheRunEnded) {
   EXPECT_EQ(LogColourAfter(RunOutcome::kCompleted), (Rgb{192, 255, 191}));
   EXPECT_EQ(LogColourAfter(RunOutcome::kCompletedWithMismatch), (Rgb{255, 250, 191}));
+  EXPECT_EQ(LogColourAfter(RunOutcome::kCompletedAheadOfClock), (Rgb{255, 250, 191}));
   EXPECT_EQ(LogColourAfter(RunOutcome::kStopped), (Rgb{255, 203, 191}));
   EXPECT_EQ(LogColourAfter(RunOutcome::kDeclined), (Rgb{255, 255, 255}));
 }

@@ -350,6 +350,38 @@ TEST_F(KladrPack, StandardErrorEndsWithTheOutcomeInOneLine) {
   }
 }
 
+// A moment far ahead of the clock makes the run yellow: when every control
+// value matches, the outcome line names the moment as the reason; when one
+// differs as well, the control value (as the log's verdict does).
+TEST_F(KladrPack, TheOutcomeLineNamesTheReasonTheRunIsYellow) {
+  const char* farMoment = "2038-01-19 03:14:07";  // more than a day ahead of any clock before 2038
+  const std::string package = (dest / "zelvo-zkladr.update.2038-01-19-03-14-07.tar.gz").string();
+  const struct Case {
+    const char* what;
+    bool deletedStreet;
+    std::string err;
+  } cases[] = {
+      {"only the moment", false,
+       "kladr-pack: package complete with warnings, the update moment lies more than a day ahead of the "
+       "computer's clock (see the log): " + package + "\n"},
+      {"the moment and a control value", true,
+       "kladr-pack: package complete with warnings, a control value differs (see the log): " + package + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dest);
+    fs::create_directory(dest);
+    ReleaseFixture release = ExampleRelease();
+    if (c.deletedStreet) release.street.push_back({"Снесенная", "ул", "77000000000123500", "", "", "", "", true});
+    release.Write(source);
+    const ProgramResult r = Run({"--source", source.string(), "--dest", dest.string(), "--moment", farMoment});
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_NE(r.out.find("\n\nВнимание: дата обновления 2038-01-19 03:14:07 GMT позже даты на часах компьютера"),
+              std::string::npos) << r.out;
+  }
+}
+
 #ifndef _WIN32
 TEST_F(KladrPack, OnATerminalTheOutcomeIsNotShownTwice) {
   const std::vector<std::string> args = {"--source", source.string(), "--dest", dest.string(), "--moment", kMoment};

@@ -190,7 +190,7 @@ TEST(RunCompletes, YellowWhenTheMomentIsMoreThanADayAheadOfTheClock) {
       EXPECT_EQ(sandbox.observer.log.find("Внимание"), std::string::npos) << sandbox.observer.log;
       continue;
     }
-    EXPECT_EQ(sandbox.outcome, RunOutcome::kCompletedWithMismatch);
+    EXPECT_EQ(sandbox.outcome, RunOutcome::kCompletedAheadOfClock);
     EXPECT_EQ(messages[messages.size() - 3],
               "Внимание: дата обновления 2010-05-17 09:05:00 GMT позже даты на часах компьютера "
               "(2010-05-16 09:04:59 GMT) больше чем на сутки: сайты, загрузившие этот пакет, не примут следующий "

@@ -51,8 +51,7 @@ RunOutcome RunSandbox::Run() {
   sourceBefore = ReadFolder(source);
   outcome = RunConversion(request, observer);
   sourceAfter = ReadFolder(source);
-  const bool complete = outcome == RunOutcome::kCompleted || outcome == RunOutcome::kCompletedWithMismatch;
-  if (complete) entries = ReadTarGz(PackagePath());
+  if (LeftPackage(outcome)) entries = ReadTarGz(PackagePath());
   return outcome;
 }
 

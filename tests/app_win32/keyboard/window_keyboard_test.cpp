@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,6 +70,17 @@ std::wstring ClassOf(HWND window) {
   wchar_t name[128] = {};
   GetClassNameW(window, name, 128);
   return name;
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> windows;
+  EnumWindows(
+      [](HWND w, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
 }
 
 RECT PlaceInParent(HWND control) {
@@ -480,7 +493,6 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   EXPECT_TRUE(firstLog.starts_with("Создание мастера с обновлением КЛАДР, дата обновления: ")) << firstLog;
   EXPECT_NE(firstLog.find("\r\n\r\nВсе действия выполнены.\r\n\r\nВремя выполнения: "), std::string::npos)
       << firstLog;
-  EXPECT_TRUE(firstLog.ends_with("\r\n\r\n"));
   EXPECT_EQ(firstLog.find("Ошибка"), std::string::npos) << firstLog;
 
   std::vector<fs::path> packages;
@@ -488,6 +500,19 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   ASSERT_EQ(packages.size(), 1u);
   const fs::path package = packages.front();
   const std::string name = package.filename().string();
+  // Below the execution time: the package's full path, and the button that
+  // opens its folder beside the start button.
+  const std::string packageLine = "Пакет: " + Utf8FromWide(package.wstring()) + "\r\n";
+  EXPECT_TRUE(firstLog.ends_with("\r\n\r\n" + packageLine)) << firstLog;
+  HWND openFolder = LabelShowing(window_, L"Открыть папку с пакетом");
+  ASSERT_NE(openFolder, nullptr) << "no button to open the package's folder";
+  EXPECT_TRUE(IsWindowVisible(openFolder));
+  EXPECT_EQ(ClassOf(openFolder), L"Button");
+  const RECT openFolderPlace = PlaceInParent(openFolder);
+  EXPECT_EQ(openFolderPlace.right, layout::kRightEdge);
+  EXPECT_EQ(openFolderPlace.top, layout::kStartButton.top);
+  EXPECT_EQ(openFolderPlace.right - openFolderPlace.left, layout::kStartButton.width);
+  EXPECT_EQ(openFolderPlace.bottom - openFolderPlace.top, layout::kStartButton.height);
   EXPECT_TRUE(name.starts_with("zelvo-zkladr.update.") && name.ends_with(".tar.gz")) << name;
   const std::string root = "zelvo/" + name.substr(6, name.size() - 6 - 7) + "/";
   const std::vector<test::TarEntry> entries = test::ReadTarGz(package);
@@ -502,7 +527,8 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
     storedText.resize(static_cast<size_t>(MultiByteToWideChar(
         1251, 0, stored->data.data(), static_cast<int>(stored->data.size()), storedText.data(),
         static_cast<int>(storedText.size()))));
-    EXPECT_EQ(Utf8FromWide(storedText), Utf8FromWide(shown));
+    // The package's line is the window's alone.
+    EXPECT_EQ(Utf8FromWide(storedText) + packageLine, Utf8FromWide(shown));
   }
   if (const test::TarEntry* street = test::FindEntry(entries, root + "source/region_77_street.csv")) {
     EXPECT_EQ(std::count(street->data.begin(), street->data.end(), '\n'), 300) << street->data;
@@ -557,6 +583,7 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
   EXPECT_EQ(TextOf(log), L"");
   EXPECT_TRUE(ShowsColour(log, {255, 255, 255})) << "the log is not white after No";
+  EXPECT_FALSE(IsWindowVisible(openFolder)) << "the folder's button stays after a run that left no package";
   EXPECT_EQ(fs::last_write_time(package), firstTime);
   EXPECT_EQ(fs::file_size(package), firstSize);
 
@@ -573,11 +600,34 @@ TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos; }));
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(start) != FALSE; }));
   EXPECT_TRUE(ShowsColour(log, {192, 255, 191})) << "the log is not light green after Yes";
+  EXPECT_TRUE(Utf8FromWide(TextOf(log)).ends_with("\r\n\r\n" + packageLine)) << Utf8FromWide(TextOf(log));
+  EXPECT_TRUE(IsWindowVisible(openFolder));
   EXPECT_EQ(test::ReadTarGz(package).size(), entries.size());
   // Nothing beside the package: no temporary file left.
   size_t filesBeside = 0;
   for (const auto& e : fs::directory_iterator(package.parent_path())) filesBeside += e.path() != package;
   EXPECT_EQ(filesBeside, 0u);
+
+  // The folder's button opens the package's folder in the file manager: a
+  // window of another program, named after the folder.
+  const std::vector<HWND> before = TopLevelWindows();
+  PostMessageW(openFolder, BM_CLICK, 0, 0);
+  HWND fileManager = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    for (HWND w : TopLevelWindows()) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid != process_.dwProcessId && pid != GetCurrentProcessId() && IsWindowVisible(w) &&
+          std::find(before.begin(), before.end(), w) == before.end()) {
+        fileManager = w;
+        return true;
+      }
+    }
+    return false;
+  })) << "no file manager window after the folder's button";
+  EXPECT_EQ(TextOf(fileManager), package.parent_path().filename().wstring());
+  PostMessageW(fileManager, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(fileManager); }, 20s)) << "the file manager did not close";
 }
 
 // Closing the window while a run goes on stops the run: the window goes, and
@@ -775,6 +825,123 @@ TEST_F(WindowByKeyboard, TimeFieldsShowTheMomentTheRunUses) {
   EXPECT_TRUE(packages.front().ends_with(L"-" + shownTime + L".tar.gz"))
       << Utf8FromWide(packages.front()) << " for the fields showing " << Utf8FromWide(shownTime);
   EXPECT_NE(TextOf(log).find(L" 23:" + TextOf(minute) + L":07"), std::wstring::npos) << Utf8FromWide(TextOf(log));
+}
+
+// Memory in the window's process, for the date field's messages, which carry
+// pointers (another process's pointer means nothing to the window).
+class MemoryInProcess {
+ public:
+  MemoryInProcess(HANDLE process, size_t size)
+      : process_(process), address_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {}
+  ~MemoryInProcess() {
+    if (address_ != nullptr) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+  }
+  MemoryInProcess(const MemoryInProcess&) = delete;
+  MemoryInProcess& operator=(const MemoryInProcess&) = delete;
+  LPARAM Address() const { return reinterpret_cast<LPARAM>(address_); }
+  template <typename T>
+  bool Write(const T& value) {
+    return WriteProcessMemory(process_, address_, &value, sizeof value, nullptr) != FALSE;
+  }
+  template <typename T>
+  bool Read(T* value) const {
+    return ReadProcessMemory(process_, address_, value, sizeof *value, nullptr) != FALSE;
+  }
+
+ private:
+  HANDLE process_;
+  void* address_;
+};
+
+std::string DateOf(int year, int month, int day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  return text;
+}
+std::string DateOf(const SYSTEMTIME& t) { return DateOf(t.wYear, t.wMonth, t.wDay); }
+
+// The date field offers only the dates a package can carry: its range runs from
+// 2008-01-10 (update time 1200000000, 21:20:00 GMT, falls on it) to 2038-01-19,
+// a date beyond either end is not taken, and on the end days the run holds the
+// moment to the second: 21:19:59 and 03:14:08 are refused, 21:20:00 and
+// 03:14:07 give a package (the latter yellow: far ahead of the clock).
+TEST_F(WindowByKeyboard, TheDateFieldOffersOnlyTheDatesAPackageCanCarry) {
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  HWND date = ChildAt(layout::kDateDate);
+  HWND start = ChildAt(layout::kStartButton);
+  HWND log = ChildAt(layout::kLogMessageDisplay);
+  ASSERT_NE(date, nullptr);
+  MemoryInProcess remote(process_.hProcess, sizeof(SYSTEMTIME) * 2);
+  ASSERT_NE(remote.Address(), 0);
+
+  SYSTEMTIME range[2]{};
+  EXPECT_EQ(SendMessageW(date, DTM_GETRANGE, 0, remote.Address()), GDTR_MIN | GDTR_MAX);
+  ASSERT_TRUE(remote.Read(&range));
+  EXPECT_EQ(DateOf(range[0]), "2008-01-10");
+  EXPECT_EQ(DateOf(range[1]), "2038-01-19");
+
+  const auto setDate = [&](WORD year, WORD month, WORD day) {
+    SYSTEMTIME wanted{};
+    wanted.wYear = year, wanted.wMonth = month, wanted.wDay = day;
+    remote.Write(wanted);
+    SendMessageW(date, DTM_SETSYSTEMTIME, GDT_VALID, remote.Address());
+  };
+  const auto shownDate = [&] {
+    SYSTEMTIME shown{};
+    SendMessageW(date, DTM_GETSYSTEMTIME, 0, remote.Address());
+    remote.Read(&shown);
+    return DateOf(shown);
+  };
+  setDate(2010, 5, 17);
+  setDate(2008, 1, 9);
+  EXPECT_EQ(shownDate(), "2010-05-17") << "a date before the range was taken";
+  setDate(2038, 1, 20);
+  EXPECT_EQ(shownDate(), "2010-05-17") << "a date after the range was taken";
+
+  const std::wstring destinationText = (work_ / L"Пакеты").wstring();
+  const std::wstring sourceText = (work_ / L"КЛАДР").wstring();
+  SendMessageW(ChildAt(layout::kDestinationDirectoryEdit), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(destinationText.c_str()));
+  SendMessageW(ChildAt(layout::kSourceDirectoryEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(sourceText.c_str()));
+  const struct Case {
+    WORD year, month, day;
+    const wchar_t *hour, *minute, *second;
+    const wchar_t* package;  // nullptr: refused
+  } cases[] = {
+      {2008, 1, 10, L"21", L"19", L"59", nullptr},
+      {2008, 1, 10, L"21", L"20", L"00", L"zelvo-zkladr.update.2008-01-10-21-20-00.tar.gz"},
+      {2038, 1, 19, L"03", L"14", L"07", L"zelvo-zkladr.update.2038-01-19-03-14-07.tar.gz"},
+      {2038, 1, 19, L"03", L"14", L"08", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8FromWide(std::wstring(c.hour) + L":" + c.minute + L":" + c.second));
+    fs::remove_all(work_ / L"Пакеты");
+    fs::create_directories(work_ / L"Пакеты");
+    setDate(c.year, c.month, c.day);
+    ASSERT_EQ(shownDate(), DateOf(c.year, c.month, c.day));
+    SendMessageW(ChildAt(layout::kDateHour), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.hour));
+    SendMessageW(ChildAt(layout::kDateMin), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.minute));
+    SendMessageW(ChildAt(layout::kDateSec), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.second));
+    SendMessageW(log, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    PostMessageW(start, BM_CLICK, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return TextOf(log).find(L"Время выполнения: ") != std::wstring::npos ||
+                                     TextOf(log).find(L"Ошибка") != std::wstring::npos; }) &&
+                WaitFor([&] { return IsWindowEnabled(start) != FALSE; }))
+        << Utf8FromWide(TextOf(log));
+    std::vector<std::wstring> packages;
+    for (const auto& entry : fs::directory_iterator(work_ / L"Пакеты")) packages.push_back(entry.path().filename());
+    if (c.package == nullptr) {
+      EXPECT_EQ(Utf8FromWide(TextOf(log)),
+                "Ошибка: дата обновления должна лежать в пределах от 2008-01-10 21:20:00 до 2038-01-19 03:14:07 "
+                "GMT\r\n\r\n");
+      EXPECT_TRUE(packages.empty());
+      EXPECT_TRUE(ShowsColour(log, {255, 203, 191})) << "the log is not light red";
+    } else {
+      EXPECT_EQ(packages, std::vector<std::wstring>{c.package});
+      EXPECT_EQ(TextOf(log).find(L"Ошибка"), std::wstring::npos) << Utf8FromWide(TextOf(log));
+    }
+  }
 }
 
 // A package that another program holds open cannot be replaced: after "Да"
