@@ -70,6 +70,8 @@ void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
     if (line.starts_with(kPrefix)) line.remove_prefix(kPrefix.size());
     firstError_ = line;
   }
+  // A process being ended at once has printed its own last line.
+  if (isError && !RunMayPrintErrorLine()) return;
   EraseProgress();
   // One empty line follows every message, as in the log.
   const std::string printed = WithLfLineEnds(text) + "\n\n";
@@ -78,7 +80,6 @@ void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
   if (!outClosed_ &&
       (!WriteText(out_, printed) || std::fflush(out_) != 0))
     outClosed_ = true;
-  if (isError) ErrorLinePrinted();
   DrawProgress();
 }
 

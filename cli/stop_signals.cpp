@@ -39,7 +39,14 @@ constexpr auto kStopTime = 1s;
 constexpr auto kLastLinesTime = 200ms;
 
 std::atomic<int> stopSignal{0};
-std::atomic<bool> errorLinePrinted{false};
+// Who prints the log's error lines: nobody yet, the run, or the end at once.
+enum class ErrorLineOwner { kNobody, kRun, kEndNow };
+std::atomic<ErrorLineOwner> errorLineOwner{ErrorLineOwner::kNobody};
+
+bool ClaimErrorLines(ErrorLineOwner who) {
+  ErrorLineOwner owner = ErrorLineOwner::kNobody;
+  return errorLineOwner.compare_exchange_strong(owner, who) || owner == who;
+}
 
 // The requests and the run's end, for the watch. Never destroyed: the watch
 // may still look at it while the process ends.
@@ -69,7 +76,7 @@ void OnStopRequest(int signal) {
 // What the streams' buffers hold is lost: the thread that filled them may be
 // stuck writing them out.
 void WriteLastLines() {
-  const std::string log = errorLinePrinted.load() ? "" : "Ошибка: работа прервана\n\n";
+  const std::string log = ClaimErrorLines(ErrorLineOwner::kEndNow) ? "Ошибка: работа прервана\n\n" : "";
   // As at the run's own end: no outcome line when the log shows on the terminal.
   const std::string outcome =
       IsTerminal(stdout) ? "" : TrFormat("kladr-pack: stopped: %s", {"работа прервана"}) + "\n";
@@ -166,9 +173,28 @@ void ListenForStopSignals() {
   std::thread(WatchStop).detach();
 }
 
-int StopSignal() { return stopSignal.load(); }
+int StopSignal() {
+#ifndef _WIN32
+  // A signal sent but not yet taken by its thread is a request all the same:
+  // the run that goes on from a blocking call sees it at its next breath,
+  // however late that thread is scheduled. The watch starts its second when
+  // the thread takes the signal.
+  if (stopSignal.load() == 0) {
+    sigset_t pending;
+    if (sigpending(&pending) == 0) {
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        if (sigismember(&pending, signal) != 1) continue;
+        int none = 0;
+        stopSignal.compare_exchange_strong(none, signal);
+        break;
+      }
+    }
+  }
+#endif
+  return stopSignal.load();
+}
 
-void ErrorLinePrinted() { errorLinePrinted.store(true); }
+bool RunMayPrintErrorLine() { return ClaimErrorLines(ErrorLineOwner::kRun); }
 
 void RunCleanedUp() {
   StopState& state = State();

@@ -19,9 +19,12 @@ void ListenForStopSignals();
 // 1 for the console's close), or 0.
 int StopSignal();
 
-// The printed log holds its error line: a process ended at once adds no
-// "работа прервана" of its own.
-void ErrorLinePrinted();
+// Asked by the run before it prints an error line: false once a process
+// being ended at once has printed its own "работа прервана", which the run
+// must then not follow with another error line. From the first true on, the
+// process ended at once prints no line of its own: the log never ends with
+// two error lines, whatever the timing.
+bool RunMayPrintErrorLine();
 
 // The run is over and has cleaned up: the process ends by itself now (a
 // console being closed may end it; only a second request ends it at once).
