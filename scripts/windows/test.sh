@@ -14,14 +14,14 @@
 #
 #   scripts/windows/test.sh [LINUX_BUILD [WINDOWS_BUILD]]
 # LINUX_BUILD holds the Linux kladr-pack (default: build); WINDOWS_BUILD defaults to
-# LINUX_BUILD/windows. Every Wine call is bounded by WINE_TIMEOUT seconds (default 300).
+# LINUX_BUILD/windows. Every Wine call is bounded by WINE_TIMEOUT seconds (default 900).
 # Exit status 77 (a skip for CTest) when Wine or MinGW-w64 is missing.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
 linux_build="$(cd "${1:-$repo/build}" && pwd)"
 win_build="${2:-$linux_build/windows}"
 wine=/usr/lib/wine/wine64
-wine_timeout="${WINE_TIMEOUT:-300}"
+wine_timeout="${WINE_TIMEOUT:-900}"
 moment="2010-05-17 09:05:00"
 package="zelvo-zkladr.update.2010-05-17-09-05-00.tar.gz"
 

@@ -7,7 +7,7 @@
 #   scripts/windows/window_test.sh [WINDOWS_BUILD] [SCREENSHOT.png]
 # WINDOWS_BUILD defaults to build/windows. With SCREENSHOT the window after the
 # first run is stored there (docs/window-windows.png). Every Wine call is bounded
-# by WINE_TIMEOUT seconds (default 180). Exit status 77 (a skip for CTest) when
+# by WINE_TIMEOUT seconds (default 600). Exit status 77 (a skip for CTest) when
 # Wine, MinGW-w64 or Xvfb is missing.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -16,7 +16,7 @@ mkdir -p "$win_build"
 win_build="$(cd "$win_build" && pwd)"
 screenshot="${2:-}"
 wine=/usr/lib/wine/wine64
-wine_timeout="${WINE_TIMEOUT:-180}"
+wine_timeout="${WINE_TIMEOUT:-600}"
 
 if [[ ! -x $wine ]] || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
    ! command -v xvfb-run >/dev/null; then

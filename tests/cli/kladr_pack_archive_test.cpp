@@ -45,7 +45,7 @@ std::vector<std::string> Content(const fs::path& package) {
 std::string WithoutTimeLine(const std::string& out) { return out.substr(0, out.rfind("Время выполнения: ")); }
 
 // Characters (code points) of a UTF-8 text.
-size_t CharacterCount(const std::string& text) {
+[[maybe_unused]] size_t CharacterCount(const std::string& text) {
   return static_cast<size_t>(std::count_if(text.begin(), text.end(),
                                            [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }

@@ -301,7 +301,9 @@ TEST_F(KladrPackStop, AClosedOutputDoesNotStopTheRun) {
     SCOPED_TRACE(midRun ? "closed during the run" : "closed from the start");
     fs::remove(dest_ / kPackage);
     PipedRun run(Args(source_.string(), false), tmp_, midRun ? 0 : PipedRun::kFree);
-    if (midRun) ASSERT_TRUE(WaitUntil([&] { return run.Full() && PartExists(); }));
+    if (midRun) {
+      ASSERT_TRUE(WaitUntil([&] { return run.Full() && PartExists(); }));
+    }
     run.CloseOutput();
     EXPECT_EQ(run.Finish(), 0);
     ExpectOnePackageThatChecks();
@@ -330,7 +332,9 @@ TEST_F(KladrPackStop, TwoRunsForOnePackage) {
     fs::create_directory(dest_);
     if (c.overwrite) WriteBytes(dest_ / kPackage, kOld);
     PipedRun first(Args(source_.string(), c.overwrite), tmp_, c.secondMidRun ? RoomBeforePackage() : PipedRun::kFree);
-    if (c.secondMidRun) ASSERT_TRUE(WaitUntil([&] { return first.Full() && PartExists(); }));
+    if (c.secondMidRun) {
+      ASSERT_TRUE(WaitUntil([&] { return first.Full() && PartExists(); }));
+    }
     PipedRun second(Args(source_.string(), c.overwrite), tmp_);
     std::string secondsPackage;
     int secondStatus = -1;

@@ -303,7 +303,7 @@ TEST_F(KladrPack, ATableThatDisagreesWithItsHeaderEndsAsAMismatch) {
   }
 }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
+[[maybe_unused]] size_t Occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++count;
   return count;

@@ -340,7 +340,9 @@ TEST(BrokenSource, EveryCaseEndsWithItsOwnMessagesAndLeavesTheSourceAsItWas) {
                   c.ending == Ending::kCompleted ? RunOutcome::kCompleted : RunOutcome::kCompletedWithMismatch)
             << log;
         EXPECT_EQ(log.find("Ошибка: "), std::string::npos) << log;
-        if (!c.expected.empty()) EXPECT_NE(log.find("\r\n\r\n" + c.expected + "\r\n\r\n"), std::string::npos) << log;
+        if (!c.expected.empty()) {
+          EXPECT_NE(log.find("\r\n\r\n" + c.expected + "\r\n\r\n"), std::string::npos) << log;
+        }
         EXPECT_EQ(sandbox.DestFiles(), (std::vector<std::string>{kExamplePackage}));
         EXPECT_TRUE(sandbox.sourceAfter == sandbox.sourceBefore) << "the source folder changed";
         std::vector<TarEntry> entries;

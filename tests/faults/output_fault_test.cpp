@@ -40,7 +40,7 @@ bool IsMessageOnPackage(const std::string& log, const std::string& what, const s
   return log == "Ошибка: " + what + " \"" + platform::PathToUtf8(sandbox.PackagePath()) + "\": " + reason + "\r\n\r\n";
 }
 
-bool IsCannotCreate(const std::string& log, const RunSandbox& sandbox, int errorNumber) {
+[[maybe_unused]] bool IsCannotCreate(const std::string& log, const RunSandbox& sandbox, int errorNumber) {
   return IsMessageOnPackage(log, "не удалось создать файл", platform::ErrorText(errorNumber), sandbox);
 }
 

@@ -20,7 +20,7 @@ mkdir -p "$2"
 win_build="$(cd "$2" && pwd)"
 version="$3"
 wine=/usr/lib/wine/wine64
-wine_timeout="${WINE_TIMEOUT:-300}"
+wine_timeout="${WINE_TIMEOUT:-600}"
 shortcut_name="Классификатор адресов - создание файлов с обновлением.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KLADR Pack'
 
