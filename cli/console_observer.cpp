@@ -70,8 +70,7 @@ void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
     if (line.starts_with(kPrefix)) line.remove_prefix(kPrefix.size());
     firstError_ = line;
   }
-  // A process being ended at once has printed its own last line.
-  if (isError && !RunMayPrintErrorLine()) return;
+  if (isError) RunStartsErrorLine();
   EraseProgress();
   // One empty line follows every message, as in the log.
   const std::string printed = WithLfLineEnds(text) + "\n\n";
@@ -80,6 +79,7 @@ void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
   if (!outClosed_ &&
       (!WriteText(out_, printed) || std::fflush(out_) != 0))
     outClosed_ = true;
+  if (isError) RunPrintedErrorLine();
   DrawProgress();
 }
 

@@ -39,13 +39,20 @@ constexpr auto kStopTime = 1s;
 constexpr auto kLastLinesTime = 200ms;
 
 std::atomic<int> stopSignal{0};
-// Who prints the log's error lines: nobody yet, the run, or the end at once.
-enum class ErrorLineOwner { kNobody, kRun, kEndNow };
-std::atomic<ErrorLineOwner> errorLineOwner{ErrorLineOwner::kNobody};
+// The log's error line: nobody has printed one, the run is printing one (or
+// is stuck doing so), the run has printed one, or the end at once printed its
+// own "работа прервана".
+enum class ErrorLine { kNone, kRunPrinting, kRunPrinted, kEndNow };
+std::atomic<ErrorLine> errorLine{ErrorLine::kNone};
 
-bool ClaimErrorLines(ErrorLineOwner who) {
-  ErrorLineOwner owner = ErrorLineOwner::kNobody;
-  return errorLineOwner.compare_exchange_strong(owner, who) || owner == who;
+// The end at once prints its line unless the run's is out in full: a run
+// stuck writing its own would otherwise leave no last line at all.
+bool EndNowPrintsErrorLine() {
+  ErrorLine state = errorLine.load();
+  while (state != ErrorLine::kRunPrinted) {
+    if (errorLine.compare_exchange_weak(state, ErrorLine::kEndNow)) return true;
+  }
+  return false;
 }
 
 // The requests and the run's end, for the watch. Never destroyed: the watch
@@ -76,7 +83,7 @@ void OnStopRequest(int signal) {
 // What the streams' buffers hold is lost: the thread that filled them may be
 // stuck writing them out.
 void WriteLastLines() {
-  const std::string log = ClaimErrorLines(ErrorLineOwner::kEndNow) ? "Ошибка: работа прервана\n\n" : "";
+  const std::string log = EndNowPrintsErrorLine() ? "Ошибка: работа прервана\n\n" : "";
   // As at the run's own end: no outcome line when the log shows on the terminal.
   const std::string outcome =
       IsTerminal(stdout) ? "" : TrFormat("kladr-pack: stopped: %s", {"работа прервана"}) + "\n";
@@ -194,7 +201,20 @@ int StopSignal() {
   return stopSignal.load();
 }
 
-bool RunMayPrintErrorLine() { return ClaimErrorLines(ErrorLineOwner::kRun); }
+void RunStartsErrorLine() {
+  ErrorLine state = errorLine.load();
+  while (state != ErrorLine::kEndNow) {
+    if (errorLine.compare_exchange_weak(state, ErrorLine::kRunPrinting)) return;
+  }
+  // The process is being ended at once and its last line is on the way: the
+  // run must neither print another nor end the process before that line is out.
+  for (;;) std::this_thread::sleep_for(1h);
+}
+
+void RunPrintedErrorLine() {
+  ErrorLine printing = ErrorLine::kRunPrinting;
+  errorLine.compare_exchange_strong(printing, ErrorLine::kRunPrinted);
+}
 
 void RunCleanedUp() {
   StopState& state = State();

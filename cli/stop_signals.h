@@ -19,12 +19,13 @@ void ListenForStopSignals();
 // 1 for the console's close), or 0.
 int StopSignal();
 
-// Asked by the run before it prints an error line: false once a process
-// being ended at once has printed its own "работа прервана", which the run
-// must then not follow with another error line. From the first true on, the
-// process ended at once prints no line of its own: the log never ends with
-// two error lines, whatever the timing.
-bool RunMayPrintErrorLine();
+// Called by the run around printing an error line. Once a process being
+// ended at once has taken the last line ("работа прервана"), RunStartsErrorLine
+// does not return: that end is near and the run prints nothing more. A
+// process ended at once prints its line unless the run's own is out in full
+// (RunPrintedErrorLine).
+void RunStartsErrorLine();
+void RunPrintedErrorLine();
 
 // The run is over and has cleaned up: the process ends by itself now (a
 // console being closed may end it; only a second request ends it at once).
