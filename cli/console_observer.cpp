@@ -80,6 +80,7 @@ void ConsoleObserver::OnLogMessage(std::string_view text, bool isError) {
       (!WriteText(out_, printed) || std::fflush(out_) != 0))
     outClosed_ = true;
   if (isError) RunPrintedErrorLine();
+  NoteStopSentMeanwhile();
   DrawProgress();
 }
 

@@ -180,25 +180,24 @@ void ListenForStopSignals() {
   std::thread(WatchStop).detach();
 }
 
-int StopSignal() {
+int StopSignal() { return stopSignal.load(); }
+
+void NoteStopSentMeanwhile() {
 #ifndef _WIN32
-  // A signal sent but not yet taken by its thread is a request all the same:
-  // the run that goes on from a blocking call sees it at its next breath,
-  // however late that thread is scheduled. The watch starts its second when
-  // the thread takes the signal.
-  if (stopSignal.load() == 0) {
-    sigset_t pending;
-    if (sigpending(&pending) == 0) {
-      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        if (sigismember(&pending, signal) != 1) continue;
-        int none = 0;
-        stopSignal.compare_exchange_strong(none, signal);
-        break;
-      }
-    }
+  // A signal sent while the run was blocked, and not yet taken by its
+  // thread, is a request all the same: the run going on sees it at its next
+  // breath, however late that thread is scheduled. The watch starts its
+  // second when the thread takes the signal.
+  if (stopSignal.load() != 0) return;
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return;
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    if (sigismember(&pending, signal) != 1) continue;
+    int none = 0;
+    stopSignal.compare_exchange_strong(none, signal);
+    return;
   }
 #endif
-  return stopSignal.load();
 }
 
 void RunStartsErrorLine() {

@@ -19,6 +19,11 @@ void ListenForStopSignals();
 // 1 for the console's close), or 0.
 int StopSignal();
 
+// Called after a write that may have blocked (the printed log): a stop signal
+// sent meanwhile counts from now on, even before its own thread has taken it.
+// Not at every breath: it costs a system call.
+void NoteStopSentMeanwhile();
+
 // Called by the run around printing an error line. Once a process being
 // ended at once has taken the last line ("работа прервана"), RunStartsErrorLine
 // does not return: that end is near and the run prints nothing more. A
