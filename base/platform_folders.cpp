@@ -1,5 +1,6 @@
 // Folders and free space, the same on every system (std::filesystem); the
-// private temporary folder itself is made by the system's own platform file.
+// private temporary folder itself, and the listing of a folder on Windows, are
+// the system's own platform file's.
 #include <algorithm>
 #include <system_error>
 
@@ -19,6 +20,7 @@ bool RemoveFolderTree(const fs::path& path, std::string* reason) {
   return true;
 }
 
+#ifndef _WIN32
 bool ListFolder(const fs::path& folder, std::vector<FolderEntry>* entries, std::string* reason) {
   std::error_code ec;
   entries->clear();
@@ -35,6 +37,7 @@ bool ListFolder(const fs::path& folder, std::vector<FolderEntry>* entries, std::
             [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return true;
 }
+#endif
 
 std::string AbsolutePathText(std::string_view utf8) {
 #ifdef _WIN32

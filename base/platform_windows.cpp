@@ -343,6 +343,18 @@ std::string WriteFailureReason(DWORD code, const fs::path& path) {
 
 HANDLE SystemHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
+// A path the system takes at any length: past the old limit an absolute one
+// gets the \\?\ form (which takes no '/' and no "." parts: none come here).
+std::wstring AnyLengthForm(const fs::path& path) {
+  std::wstring text = path.wstring();
+  for (wchar_t& c : text)
+    if (c == L'/') c = L'\\';
+  if (text.size() < 240 || text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\")) return text;
+  if (text.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + text.substr(2);
+  if (text.size() > 2 && text[1] == L':' && text[2] == L'\\') return L"\\\\?\\" + text;
+  return text;
+}
+
 // Waits until the file's data is on the disk; the system's error code, or 0. A
 // handle that cannot be flushed (a device) has nothing to wait for.
 DWORD FlushToDisk(int fd) {
@@ -352,6 +364,39 @@ DWORD FlushToDisk(int fd) {
 }
 
 }  // namespace
+
+// Through the system, not the standard library: the C library's folder reading
+// beneath it takes at most MAX_PATH characters and, past them, reads the
+// current folder instead.
+bool ListFolder(const fs::path& folder, std::vector<FolderEntry>* entries, std::string* reason) {
+  entries->clear();
+  std::wstring pattern = AnyLengthForm(folder);
+  if (!pattern.empty() && !IsSeparator(pattern.back())) pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW data;
+  const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return true;  // an empty drive's root
+    if (reason) *reason = WriteFailureReason(code, folder);
+    return false;
+  }
+  do {
+    const std::wstring_view name(data.cFileName);
+    if (name == L"." || name == L"..") continue;
+    entries->push_back({Utf8FromWide(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(find, &data));
+  const DWORD code = GetLastError();
+  FindClose(find);
+  if (code != ERROR_NO_MORE_FILES) {
+    entries->clear();
+    if (reason) *reason = WriteFailureReason(code, folder);
+    return false;
+  }
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return true;
+}
 
 OutputFile::~OutputFile() {
   if (handle_ >= 0) _close(handle_);
