@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,20 @@ class KladrPackCompare : public ::testing::Test {
     std::vector<std::string> args = {"--compare", older.string(), newer.string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunKladrPack(args, root);
+  }
+  // The old package with the data of its entry ending in `suffix` changed, as
+  // "new" package: a package as no run writes it.
+  fs::path RepackedWith(const std::string& suffix, const std::function<void(std::string&)>& change) {
+    std::vector<TarEntry> entries = ReadTarGz(oldPackage);
+    const auto it = std::find_if(entries.begin(), entries.end(),
+                                 [&](const TarEntry& e) { return e.name.ends_with(suffix); });
+    if (it == entries.end()) throw std::runtime_error("no entry " + suffix);
+    change(it->data);
+    ResealTarHeader(*it);
+    const fs::path hostile = root / "hostile" / kNewPackage;
+    fs::create_directories(hostile.parent_path());
+    WriteBytes(hostile, GzipBytes(JoinTar(entries)));
+    return hostile;
   }
 
   fs::path root, oldPackage;
@@ -391,26 +406,9 @@ TEST_F(KladrPackCompare, AReportThatCannotBeWrittenExits1WithALine) {
 // is read as the regions it lists, none: every region of the other package
 // vanished, and the comparison ends with its report.
 TEST_F(KladrPackCompare, ARegionsListOfLineEndsListsNoRegion) {
-  std::vector<TarEntry> entries = ReadTarGz(oldPackage);
-  bool found = false;
-  for (TarEntry& e : entries) {
-    if (!e.name.ends_with("/source/regions.csv")) continue;
-    found = true;
-    e.data = e.data.substr(0, e.data.find("\r\n") + 2) + std::string((4u << 20) - 64, '\n');
-    // The size field and the checksum, as a tar writer sets them.
-    char field[16];
-    std::snprintf(field, sizeof field, "%011o", static_cast<unsigned>(e.data.size()));
-    e.header.replace(124, 12, std::string(field, 11) + '\0');
-    e.header.replace(148, 8, 8, ' ');
-    unsigned sum = 0;
-    for (const char c : e.header) sum += static_cast<unsigned char>(c);
-    std::snprintf(field, sizeof field, "%06o", sum);
-    e.header.replace(148, 8, std::string(field, 6) + '\0' + ' ');
-  }
-  ASSERT_TRUE(found);
-  const fs::path hostile = root / "hostile" / kNewPackage;
-  fs::create_directories(hostile.parent_path());
-  WriteBytes(hostile, GzipBytes(JoinTar(entries)));
+  const fs::path hostile = RepackedWith("/source/regions.csv", [](std::string& data) {
+    data = data.substr(0, data.find("\r\n") + 2) + std::string((4u << 20) - 64, '\n');
+  });
   const ProgramResult r = Compare(oldPackage, hostile);
   EXPECT_EQ(r.status, 3) << r.out << r.err;
   EXPECT_NE(r.out.find("Исчезнувшие регионы:\n  01 \"Адыгея Респ\""), std::string::npos) << r.out;
@@ -420,26 +418,10 @@ TEST_F(KladrPackCompare, ARegionsListOfLineEndsListsNoRegion) {
 // A region file of more records than the comparison can keep within its
 // memory ends it with a line saying so, exit 1, instead of taking the memory.
 TEST_F(KladrPackCompare, ARegionFileBeyondTheMemoryBoundEndsItUnfinished) {
-  std::vector<TarEntry> entries = ReadTarGz(oldPackage);
-  bool found = false;
-  for (TarEntry& e : entries) {
-    if (!e.name.ends_with("/source/region_01_street.csv")) continue;
-    found = true;
-    e.data.clear();
-    for (int i = 0; i < 2'200'000; ++i) e.data += "1;2;3;4;5;6;7\r\n";
-    char field[16];
-    std::snprintf(field, sizeof field, "%011o", static_cast<unsigned>(e.data.size()));
-    e.header.replace(124, 12, std::string(field, 11) + '\0');
-    e.header.replace(148, 8, 8, ' ');
-    unsigned sum = 0;
-    for (const char c : e.header) sum += static_cast<unsigned char>(c);
-    std::snprintf(field, sizeof field, "%06o", sum);
-    e.header.replace(148, 8, std::string(field, 6) + '\0' + ' ');
-  }
-  ASSERT_TRUE(found);
-  const fs::path hostile = root / "hostile" / kNewPackage;
-  fs::create_directories(hostile.parent_path());
-  WriteBytes(hostile, GzipBytes(JoinTar(entries)));
+  const fs::path hostile = RepackedWith("/source/region_01_street.csv", [](std::string& data) {
+    data.clear();
+    for (int i = 0; i < 2'200'000; ++i) data += "1;2;3;4;5;6;7\r\n";
+  });
   const ProgramResult r = Compare(oldPackage, hostile);
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_EQ(r.out, "");

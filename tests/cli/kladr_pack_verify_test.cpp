@@ -95,27 +95,12 @@ size_t IndexOf(const std::vector<TarEntry>& entries, const std::string& below) {
   throw std::runtime_error("no entry " + below);
 }
 
-// Writes `text` into the header at `offset`, then the data's size and the
-// header checksum, as a tar writer would for the changed entry.
-void Rewrite(TarEntry& e, size_t offset = 0, const std::string& text = "") {
-  e.header.replace(offset, text.size(), text);
-  char field[16];
-  if (offset != 124) {
-    std::snprintf(field, sizeof field, "%011o", static_cast<unsigned>(e.data.size()));
-    e.header.replace(124, 12, std::string(field, 11) + '\0');
-  }
-  e.header.replace(148, 8, 8, ' ');
-  unsigned sum = 0;
-  for (const char c : e.header) sum += static_cast<unsigned char>(c);
-  std::snprintf(field, sizeof field, "%06o", sum);
-  e.header.replace(148, 8, std::string(field, 6) + '\0' + ' ');
-}
 // A new data file entry below the root, made from the header of `model`.
 TarEntry NewFile(const TarEntry& model, const std::string& below, const std::string& data) {
   TarEntry e = model;
   e.name = kRoot + below;
   e.data = data;
-  Rewrite(e, 0, std::string(e.name) + std::string(100 - e.name.size(), '\0'));
+  ResealTarHeader(e, 0, std::string(e.name) + std::string(100 - e.name.size(), '\0'));
   return e;
 }
 
@@ -231,7 +216,7 @@ TEST_F(KladrPackVerify, EachKindOfDamageIsCaughtWithItsOwnMessage) {
        changed([](auto& e) { Entry(e, "source/log.txt").header.replace(148, 6, "xxxxxx"); }),
        log + ": поле контрольной суммы заголовка испорчено"},
       {"a size field that is not a number",
-       changed([](auto& e) { Rewrite(Entry(e, "source/log.txt"), 124, "xxxxxxxxxxx"); }),
+       changed([](auto& e) { ResealTarHeader(Entry(e, "source/log.txt"), 124, "xxxxxxxxxxx"); }),
        log + ": поле размера в заголовке испорчено; дальше архив не читается"},
 
       // The layout.
@@ -243,9 +228,9 @@ TEST_F(KladrPackVerify, EachKindOfDamageIsCaughtWithItsOwnMessage) {
       {"a wizard entry out of place",
        changed([](auto& e) { std::swap(e[IndexOf(e, "wizard.php")], e[IndexOf(e, "js/import.js")]); }),
        "images: запись мастера стоит не на своём месте"},
-      {"a wizard folder as a file", changed([](auto& e) { Rewrite(Entry(e, "images"), 156, "0"); }),
+      {"a wizard folder as a file", changed([](auto& e) { ResealTarHeader(Entry(e, "images"), 156, "0"); }),
        "images: должна быть папкой"},
-      {"a wizard file as a folder", changed([](auto& e) { Rewrite(Entry(e, "wizard.php"), 156, "5"); }),
+      {"a wizard file as a folder", changed([](auto& e) { ResealTarHeader(Entry(e, "wizard.php"), 156, "5"); }),
        "wizard.php: должна быть файлом"},
       {"an entry below a data folder",
        changed([](auto& e) { e.insert(e.end() - 1, NewFile(e.back(), "source/x/y.csv", "1\n")); }),
@@ -268,7 +253,7 @@ TEST_F(KladrPackVerify, EachKindOfDamageIsCaughtWithItsOwnMessage) {
       {"an empty regions.csv",
        changed([](auto& e) {
          Entry(e, "source/regions.csv").data.clear();
-         Rewrite(Entry(e, "source/regions.csv"));
+         ResealTarHeader(Entry(e, "source/regions.csv"));
        }),
        "source/regions.csv: файл пуст"},
       {"no time stamp in line 1", changed([](auto& e) { Entry(e, "source/regions.csv").data[0] = 'x'; }),
@@ -514,7 +499,7 @@ TEST_F(KladrPackVerify, APackageTheWizardRefusesForItsDateIsAProblem) {
       for (std::string* text : {&e.name, &e.header, &e.data})
         for (size_t at; (at = text->find(oldStamp)) != std::string::npos;) text->replace(at, oldStamp.size(), c.stamp);
       if (e.name.ends_with("/source/regions.csv")) e.data.replace(0, e.data.find('\n'), c.updateTime);
-      Rewrite(e);
+      ResealTarHeader(e);
     }
     const fs::path package = dest / (std::string("zelvo-zkladr.update.") + c.stamp + ".tar.gz");
     WriteBytes(package, GzipBytes(JoinTar(copy)));

@@ -10,6 +10,7 @@
 #include <cerrno>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -125,6 +126,20 @@ std::string JoinTar(const std::vector<TarEntry>& entries) {
   }
   tar.append(1024, '\0');
   return tar;
+}
+
+void ResealTarHeader(TarEntry& e, size_t offset, const std::string& text) {
+  e.header.replace(offset, text.size(), text);
+  char field[16];
+  if (offset != 124) {
+    std::snprintf(field, sizeof field, "%011o", static_cast<unsigned>(e.data.size()));
+    e.header.replace(124, 12, std::string(field, 11) + '\0');
+  }
+  e.header.replace(148, 8, 8, ' ');
+  unsigned sum = 0;
+  for (const char c : e.header) sum += static_cast<unsigned char>(c);
+  std::snprintf(field, sizeof field, "%06o", sum);
+  e.header.replace(148, 8, std::string(field, 6) + '\0' + ' ');
 }
 
 std::string GzipBytes(std::string_view data) {

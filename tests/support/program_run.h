@@ -36,6 +36,10 @@ ProgramResult RunKladrPackOnTerminal(const std::vector<std::string>& args, unsig
 // The tar stream of these entries as the package writes it: each header block
 // as stored, the data in 512-byte blocks, two end blocks.
 std::string JoinTar(const std::vector<TarEntry>& entries);
+// Writes `text` into the header at `offset`, then (unless the size field
+// itself was written) the data's size and the header checksum, as a tar writer
+// would for the changed entry.
+void ResealTarHeader(TarEntry& e, size_t offset = 0, const std::string& text = "");
 // One gzip member (raw deflate, no file name), as the package writes it.
 std::string GzipBytes(std::string_view data);
 
