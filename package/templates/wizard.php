@@ -760,6 +760,9 @@ class Step4 extends CWizardStep
 		$this->SetStepID("step4");
 		$this->SetTitle(GetMessage("WZK_STEP4_TITLE"));
 		$this->SetNextStep("final");
+		// The way out of an error the administrator cannot mend here (a prepared
+		// file gone after its region was begun): step 1 then names the region.
+		$this->SetCancelStep("cancel");
 	}
 
 	function ShowStep()

@@ -62,7 +62,8 @@ TestCase("CancelLeavesTheWizardWithoutChanges", function () {
     foreach (SiteKinds() as $label => $kind) {
         $site = NewSite($kind);
         $m = $site->SiteMessages($kind["language_id"], "wizard.php");
-        // Cancel is offered up to the preparation; processing has none.
+        // Cancel is offered on every step before the final page (on processing, as
+        // the way out of an error that cannot be mended there).
         $cancelAt = array("step1" => array(), "step2" => array("next"), "step2_params" => array("next", "next"),
             "step3" => array("next", "next", "next"));
         foreach ($cancelAt as $step => $presses) {
@@ -84,7 +85,7 @@ TestCase("CancelLeavesTheWizardWithoutChanges", function () {
         $site->Press("next");
         $page = $site->Press("next");
         CheckEqual("step4", $page["current"], "$label: processing");
-        CheckEqual(array("next" => "final", "prev" => null, "cancel" => null), $page["links"], "$label: processing has no way back");
+        CheckEqual(array("next" => "final", "prev" => null, "cancel" => "cancel"), $page["links"], "$label: processing has no way back, only Cancel");
     }
 });
 

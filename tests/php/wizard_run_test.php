@@ -109,4 +109,34 @@ TestCase("AfterCancelTheUnfinishedRegionIsNamedAndLoadedAgain", function () {
     Check(!is_file($site->wizardFolder . "/upload/unfinished.dat"), "nothing is left unfinished");
 });
 
+TestCase("AFileGoneAfterItsRegionWasBegunIsNamedWithCancelAsTheWayOut", function () {
+    $kinds = SiteKinds();
+    $release = StandardRelease();
+    $site = NewSite($kinds["UTF-8, en"], $release);
+    $page = PreparedRun($site);
+    CheckEqual("cancel", $page["links"]["cancel"], "the processing page offers Cancel");
+
+    // 77 begun: the module fails on the second record of its first file, then
+    // its street file goes before try again.
+    $site->Configure(array("add_entry_failure" => "77:0:2"));
+    $failed = RunChain($site, $page);
+    CheckEqual("error", $failed->end, "the module fails part-way");
+    $site->Configure(array("add_entry_failure" => ""));
+    unlink($site->wizardFolder . "/upload/region_77_street.csv");
+    $chain = RunChain($site, $page, 2, $failed->Last()->progress);
+    CheckEqual("error", $chain->end, "try again stops at the missing file");
+    $m = $site->Messages("en", "scripts/import.php");
+    CheckEqual("<br /><div style=\"color: red;\">" . $m["WZK_IMPORT_FILE_ERROR"] . " region_77_street.csv ("
+        . $m["WZK_IMPORT_INSTALLING_REGION"] . ": 77 " . $site->Text("Москва г") . ")</div>", $chain->errorHtml,
+        "the error names the file and the region");
+    $names = array_column($site->ModuleCalls(), 0);
+    CheckEqual(array("StartUpdate", "AddEntry", "AddEntry", "AddEntry"), $names, "77 begun once, its first file taken, nothing finished");
+
+    CheckStep("cancel", $site->Press("cancel"), "Cancel leads out of the processing");
+    $texts = $site->Messages("en", "wizard.php");
+    CheckContains($site->StartWizard()["content"], $texts["WZK_STEP1_UNFINISHED"] . " 77 " . $site->Text("Москва г") . ". " . $texts["WZK_STEP1_UNFINISHED_AGAIN"],
+        "step 1 then names the unfinished region and says how to load it again");
+    CheckEqual($names, array_column($site->ModuleCalls(), 0), "the module gets nothing more");
+});
+
 RunTests();
