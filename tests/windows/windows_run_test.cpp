@@ -85,16 +85,26 @@ class WindowsRun : public ::testing::Test {
   RecordingObserver view_;
 };
 
-// Every time the run lets the window breathe, one table at most is open: others
-// can read all five and the package, but cannot write the open table or the package.
+// Every time the run lets the window breathe, others can read all five tables
+// and the package, but cannot write the package. Outside the distribution of the
+// records by region one table at most is open, and others cannot write it. A
+// write probe is a program that writes, which the run must refuse to share a
+// table with: it is made only where no thread of the run can be opening a table
+// meanwhile. The run's own thread waits in the breath; the distribution runs a
+// pass on a thread of its own, which opens its table at a moment of its own, so
+// while a distribution action is shown the tables are only read.
 TEST_F(WindowsRun, OthersReadButCannotWriteWhatTheRunHasOpen) {
-  int cycles = 0, tablesSeenOpen = 0, packageSeenOpen = 0;
-  view_.onBreathe = [&](int) {
+  const std::string kDistribution = "Распределение записей таблицы ";
+  int cycles = 0, tablesSeenOpen = 0, packageSeenOpen = 0, distributionCycles = 0;
+  view_.onBreathe = [&](long) {
     ++cycles;
+    const bool tablesMayBeOpening = view_.action.starts_with(kDistribution);
+    if (tablesMayBeOpening) ++distributionCycles;
     int writeDenied = 0;
     for (const char* table : kTables) {
       const fs::path path = source_ / table;
       EXPECT_TRUE(OtherProgramsHandle(path, GENERIC_READ, kShareAll).IsOpen()) << table;
+      if (tablesMayBeOpening) continue;
       const OtherProgramsHandle writer(path, GENERIC_WRITE, kShareAll);
       if (!writer.IsOpen()) {
         EXPECT_EQ(writer.Error(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << table;
@@ -111,6 +121,7 @@ TEST_F(WindowsRun, OthersReadButCannotWriteWhatTheRunHasOpen) {
   };
   EXPECT_EQ(RunConversion(input_, view_), RunOutcome::kCompleted) << view_.log;
   EXPECT_GT(cycles, 0);
+  EXPECT_GT(distributionCycles, 0);  // the reads were made there too
   EXPECT_GT(tablesSeenOpen, 0);  // the table passes (the lists built in memory breathe too)
   EXPECT_GT(packageSeenOpen, 0);
   EXPECT_EQ(DestFiles(), std::vector<std::string>{kPackage});
