@@ -79,6 +79,26 @@ LRESULT CALLBACK LogFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lP
   return DefSubclassProc(field, message, wParam, lParam);
 }
 
+// The source button opens its menu from the keyboard as a drop-down does:
+// Space (the button's own click), Enter, Alt+Down or F4.
+LRESULT CALLBACK SourceButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR) {
+  if (message == WM_GETDLGCODE) {
+    LRESULT code = DefSubclassProc(button, message, wParam, lParam);
+    const auto* pending = reinterpret_cast<const MSG*>(lParam);
+    if (pending != nullptr && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN) code |= DLGC_WANTMESSAGE;
+    return code;
+  }
+  const bool opens = (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_F4)) ||
+                     (message == WM_SYSKEYDOWN && wParam == VK_DOWN);
+  if (opens) {
+    PostMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+    return 0;
+  }
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
@@ -121,6 +141,14 @@ bool MainWindow::Create(int showCommand) {
 
   RECT frame{0, 0, ScaleToDpi(layout::kClientWidth, dpi_), ScaleToDpi(layout::kClientHeight, dpi_)};
   AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+  // On a screen too low for the window (a 768-pixel laptop at 125 %), the log
+  // gives way: the window keeps within the work area, caption included.
+  RECT workArea{};
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0)) {
+    const int frameHeight = frame.bottom - frame.top - ScaleToDpi(layout::kClientHeight, dpi_);
+    logShrink_ = LogShrinkToFit(dpi_, frameHeight, workArea.bottom - workArea.top);
+    frame.bottom -= logShrink_;
+  }
   const std::wstring caption = WideFromUtf8(layout::kCaption);
   window_ = CreateWindowExW(0, kClassName, caption.c_str(), kWindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
@@ -255,7 +283,7 @@ void MainWindow::CreateControls() {
 
 HWND MainWindow::CreateControl(const layout::Control& control, int id) {
   using layout::ControlKind;
-  const PixelRect place = ControlRect(control, dpi_);
+  const PixelRect place = ControlRect(control, dpi_, logShrink_);
   const std::wstring text = WideFromUtf8(ControlText(control));
   const wchar_t* className = nullptr;
   DWORD style = WS_CHILD | WS_VISIBLE;
@@ -320,6 +348,11 @@ HWND MainWindow::CreateControl(const layout::Control& control, int id) {
     case ControlKind::kPictureButton:
       if (folderIcon_ != nullptr) {
         SendMessageW(handle, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
+      }
+      if (&control == &layout::kShowSourceDialogButton) {
+        // In the tab order (after the source field): its menu is the way to an archive.
+        SetWindowLongPtrW(handle, GWL_STYLE, GetWindowLongPtrW(handle, GWL_STYLE) | WS_TABSTOP);
+        SetWindowSubclass(handle, &SourceButtonProc, 1, 0);
       }
       break;
     case ControlKind::kLabel:
@@ -387,7 +420,7 @@ void MainWindow::PlaceSizedToText(const layout::Control& control) {
     }
   }
   // A pixel to spare for antialiased edges.
-  const PixelRect place = SizedToText(control, width + 1, height, dpi_);
+  const PixelRect place = SizedToText(control, width + 1, height, dpi_, logShrink_);
   MoveWindow(handle, place.left, place.top, place.width, place.height, FALSE);
 }
 
@@ -405,10 +438,14 @@ void MainWindow::ApplyTabOrder() {
     if (handle == nullptr) continue;
     SetWindowPos(handle, previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     previous = handle;
-    // The folder's button comes right after the start button.
-    if (control == &layout::kStartButton && openFolderButton_ != nullptr) {
-      SetWindowPos(openFolderButton_, handle, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      previous = openFolderButton_;
+    // The folder's button comes right after the start button, the source
+    // button (its menu) right after the source field.
+    HWND follower = nullptr;
+    if (control == &layout::kStartButton) follower = openFolderButton_;
+    if (control == &layout::kSourceDirectoryEdit) follower = Control(layout::kShowSourceDialogButton);
+    if (follower != nullptr) {
+      SetWindowPos(follower, handle, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      previous = follower;
     }
   }
 }

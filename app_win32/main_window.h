@@ -100,6 +100,7 @@ class MainWindow : private RunObserver {
   HINSTANCE instance_;
   HWND window_ = nullptr;
   int dpi_ = 96;
+  int logShrink_ = 0;  // pixels the log gives up for the window to fit the screen
   std::array<HWND, kControlCount> controls_{};
   // The up-down arrows of the three spin edits (hour, minute, second).
   std::array<HWND, 3> upDowns_{};

@@ -120,6 +120,46 @@ TEST(WindowLayout, LabelsSizedToTextKeepTheirAnchoredEdge) {
   EXPECT_EQ(SizedToText(layout::kLabelTime, 900, 15, 96), (PixelRect{28, 176, 662, 16}));
 }
 
+// On a screen too low for the window, the log gives way by the overflow and
+// what stands below it moves up: the window, frame included, then fits the
+// work area. 96 dpi on a 1366 x 768 laptop (work area 728 high) keeps the
+// layout as it is; at 125 % (120 dpi, caption and borders 39 high) the window
+// would be 798 high; the log never shrinks below its least height.
+TEST(WindowLayout, TheLogGivesWayOnALowScreen) {
+  struct Case {
+    int dpi, frameHeight, workAreaHeight, expectedShrink;
+  };
+  const layout::Control& log = layout::kLogMessageDisplay;
+  for (const Case& c : {Case{96, 31, 728, 0}, Case{120, 39, 728, 70}, Case{120, 39, 798, 0},
+                        Case{120, 39, 797, 1}, Case{120, 39, 1040, 0}, Case{144, 45, 728, 287 - 144}}) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, work area " << c.workAreaHeight);
+    const int shrink = LogShrinkToFit(c.dpi, c.frameHeight, c.workAreaHeight);
+    EXPECT_EQ(shrink, c.expectedShrink);
+    const int windowHeight = ScaleToDpi(layout::kClientHeight, c.dpi) - shrink + c.frameHeight;
+    if (shrink < 287 - 144) {
+      EXPECT_LE(windowHeight, c.workAreaHeight);
+    }
+    const PixelRect logPlace = ControlRect(log, c.dpi, shrink);
+    EXPECT_EQ(logPlace.height, ScaleToDpi(log.height, c.dpi) - shrink);
+    EXPECT_GE(logPlace.height, ScaleToDpi(kLeastLogHeight, c.dpi));
+    int below = 0;
+    for (const layout::Control* control : layout::kControls) {
+      if (control == &log) continue;
+      PixelRect expected = ControlRect(*control, c.dpi);
+      if (control->top >= log.top + log.height) {
+        expected.top -= shrink;
+        ++below;
+        // The gap between the log and what stands below it stays as laid out.
+        EXPECT_GE(expected.top, logPlace.top + logPlace.height) << control->name;
+        EXPECT_LE(expected.top + expected.height, windowHeight - c.frameHeight) << control->name;
+      }
+      EXPECT_EQ(ControlRect(*control, c.dpi, shrink), expected) << control->name;
+      EXPECT_EQ(SizedToText(*control, 40, 15, c.dpi, shrink).top, expected.top) << control->name;
+    }
+    EXPECT_EQ(below, 4);  // the copyright and toolkit lines
+  }
+}
+
 TEST(WindowLayout, StartTextsComeFromTheTableAndTheSettings) {
   EXPECT_EQ(ControlText(layout::kStartButton), "Создать файлы");
   EXPECT_EQ(ControlText(layout::kProgramVersionLabel),

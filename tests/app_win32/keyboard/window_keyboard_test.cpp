@@ -112,6 +112,11 @@ void Press(WORD virtualKey, bool shift = false) {
   SendKeys(keys);
 }
 
+// Alt held while the key is pressed (Alt+Down opens a drop-down).
+void PressWithAlt(WORD virtualKey) {
+  SendKeys({Key(VK_MENU, false), Key(virtualKey, false), Key(virtualKey, true), Key(VK_MENU, true)});
+}
+
 void Type(const std::wstring& text) {
   for (const wchar_t ch : text) {
     INPUT down{};
@@ -706,9 +711,10 @@ TEST_F(WindowByKeyboard, ClosingTheWindowDuringARunStopsItAndLeavesNothing) {
 }
 
 // The release straight from its archive, named in Cyrillic and picked with the
-// source button (its menu's "Архив…" and the file picker, answered from the
-// keyboard): the same green run and package as from its folder, and the
-// unpacked tables go with the run.
+// source button from the keyboard (Tab to the button after the source field;
+// Space, Enter and Alt+Down open its menu, Escape closes it; Down twice and
+// Enter take "Архив…"; the file picker answered by typing): the same green run
+// and package as from its folder, and the unpacked tables go with the run.
 TEST_F(WindowByKeyboard, ConvertsTheReleaseFromItsArchive) {
   const fs::path archive = work_ / L"Выпуск КЛАДР.zip";
   ASSERT_TRUE(test::WriteZip(archive, test::TableMembers(work_ / L"КЛАДР", "BASE/")));
@@ -716,19 +722,40 @@ TEST_F(WindowByKeyboard, ConvertsTheReleaseFromItsArchive) {
   ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
   HWND start = ChildAt(layout::kStartButton);
   HWND log = ChildAt(layout::kLogMessageDisplay);
+  HWND sourceButton = ChildAt(layout::kShowSourceDialogButton);
   const std::wstring destinationText = (work_ / L"Пакеты").wstring();
   SendMessageW(ChildAt(layout::kDestinationDirectoryEdit), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(destinationText.c_str()));
 
   SetForegroundWindow(window_);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window_; }, 10s));
-  PostMessageW(ChildAt(layout::kShowSourceDialogButton), BM_CLICK, 0, 0);
+  ASSERT_TRUE(FocusMovesTo(start));
+  Press(VK_TAB);
+  ASSERT_TRUE(FocusMovesTo(ChildAt(layout::kDestinationDirectoryEdit)));
+  Press(VK_TAB);
+  ASSERT_TRUE(FocusMovesTo(ChildAt(layout::kSourceDirectoryEdit)));
+  Press(VK_TAB);
+  ASSERT_TRUE(FocusMovesTo(sourceButton)) << "Tab from the source field does not lead to its button";
   HWND menu = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
+  const auto menuShown = [&] {
     menu = FindWindowW(L"#32768", nullptr);
     return menu != nullptr && IsWindowVisible(menu);
-  })) << "the source button shows no menu";
-  Press(VK_END);  // the last choice, "Архив…"
+  };
+  struct OpeningKey {
+    const char* name;
+    WORD key;
+  };
+  for (const OpeningKey& opening : {OpeningKey{"Space", VK_SPACE}, OpeningKey{"Enter", VK_RETURN}}) {
+    Press(opening.key);
+    ASSERT_TRUE(WaitFor(menuShown)) << opening.name << " on the source button shows no menu";
+    Press(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !menuShown(); })) << "Escape leaves the menu open";
+    ASSERT_TRUE(FocusMovesTo(sourceButton)) << "the focus does not come back to the button";
+  }
+  PressWithAlt(VK_DOWN);
+  ASSERT_TRUE(WaitFor(menuShown)) << "Alt+Down on the source button shows no menu";
+  Press(VK_DOWN);  // "Папка…"
+  Press(VK_DOWN);  // "Архив…"
   Press(VK_RETURN);
   HWND picker = nullptr;
   ASSERT_TRUE(WaitFor([&] {
