@@ -8,6 +8,7 @@
 #      from its folder, from its 7z and zip archives and from a folder holding only the 7z, with kladr-pack.exe and with the
 #      Linux kladr-pack for the same moment, and compares the packages entry for entry and
 #      the printed logs line for line; a damaged archive stops the run with exit status 1;
+#      a full drive (a small file system mapped as E:) stops the run with a Russian reason;
 #   4. checks that the Windows log follows the user's regional date and time formats, and
 #      that the execution time is a duration whatever they are;
 #   5. runs kladr-pack.exe in cmd with code page 866 on a terminal (tmux) and reads its screen.
@@ -228,6 +229,48 @@ else
   (cd "$work" && run_wine "$win_build/kladr-pack.exe" --verify "$(windows_path "$deep/dest/$package")") \
     >"$work/long-verify.out" 2>&1 || fail "--verify of a package at a long path: $(head -3 "$work/long-verify.out")"
   echo "paths of $(( ${#deep} + 1 + ${#package} + 5 )) characters: converted and verified"
+fi
+
+# ---- A full drive ------------------------------------------------------------
+# The prefix's drive E: on a file system of 64 KiB with all but 8 KiB taken: the
+# package's writing fails midway. The run must say so in Russian, naming the
+# package (not its temporary name) and the drive, end with exit status 1 and
+# leave nothing in the destination. Mounting needs a mount namespace of one's
+# own (unshare: an unprivileged user namespace), where Wine's server for the
+# prefix then runs; the one outside is let end first. Without namespaces the step
+# is skipped: the platform tests above check the message on Wine's full device.
+step "a full drive: the reason in Russian, the package named, nothing left behind"
+if unshare --user --map-root-user --mount true 2>/dev/null; then
+  full="$work/full-drive"
+  mkdir -p "$full"
+  timeout 60 /usr/lib/wine/wineserver -w || true
+  cat >"$work/full.sh" <<FULL
+set -u
+mount -t tmpfs -o size=64k tmpfs '$full' || exit 90
+mkdir '$full/Пакеты'
+cat /dev/zero >'$full/filler' 2>/dev/null
+truncate -s -8K '$full/filler'
+ln -sfn '$full' "\$WINEPREFIX/dosdevices/e:"
+status=0
+timeout --kill-after=10 '$wine_timeout' env LC_ALL=C.UTF-8 LANG=C.UTF-8 '$wine' '$win_build/kladr-pack.exe' \
+  --source '$(windows_path "$repo/samples/release")' --dest 'E:\Пакеты' --moment '$moment' >'$work/full.out' 2>&1 ||
+  status=\$?
+ls -A '$full/Пакеты' >'$work/full.left'
+timeout 30 /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+rm -f "\$WINEPREFIX/dosdevices/e:"
+exit \$status
+FULL
+  status=0
+  (cd "$work" && unshare --user --map-root-user --mount bash "$work/full.sh") || status=$?
+  reason="Ошибка: не удалось записать файл \"E:\\Пакеты\\$package\": на диске E: не хватает места"
+  if [[ $status != 1 ]] || ! grep -qxF "$reason" "$work/full.out"; then
+    tail -3 "$work/full.out"
+    fail "a full drive: exit status $status (1 expected), or no line: $reason"
+  fi
+  [[ ! -s $work/full.left ]] || fail "a full drive: left in the destination: $(cat "$work/full.left")"
+  echo "a full drive: status $status, $(grep -m1 '^Ошибка: ' "$work/full.out")"
+else
+  echo "skipped: no user namespace to mount a small drive in (unshare)"
 fi
 
 step "the user's regional formats in the log and the wizard; the execution time stays a duration"
