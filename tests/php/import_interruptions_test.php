@@ -192,4 +192,32 @@ TestCase("APositionLineCutShortIsPassedOver", function () {
     CheckEqual(UpdateCalls($site, $release, array("77", "05")), $site->ModuleCalls(), "every record reaches the module once");
 });
 
+TestCase("ASessionIdRenewedDuringTheImportStrandsNoRequest", function () {
+    // The CMS renews the session's id, and so its token, at the start of the
+    // import's fourth request (a portion inside region 77): that answer hands the
+    // page the new token, and the requests that follow go on with it.
+    $release = StandardRelease();
+    list($site, $page) = SiteOnStep4($release);
+    $pageToken = PageVariables($page["content"])["sessidParam"];
+    file_put_contents($site->StateFolder() . "/renew_session_id", "3");
+
+    $chain = RunChain($site, $page);
+    CheckEqual("enabled", $chain->end, "the processing completes");
+    CheckEqual(1, count($site->Records("session_id_renewals")), "the id was renewed once");
+    $tokens = array_map(function ($step) {
+        return AnswerTokens($step->response)[0];
+    }, $chain->steps);
+    $newToken = $tokens[3];
+    Check($newToken !== $pageToken, "the renewed session has a token of its own");
+    CheckEqual(array_merge(array_fill(0, 3, $pageToken), array_fill(0, count($tokens) - 3, $newToken)), $tokens,
+        "from the renewing request on, every answer hands the page the new token");
+    CheckEqual(UpdateCalls($site, $release, array("77", "05")), $site->ModuleCalls(), "every record reaches the module once");
+
+    // The old token no longer makes a script act.
+    list($name, $value) = explode("=", $pageToken, 2);
+    $answer = $site->Request($site->wizardPath . "/scripts/import.php", array(),
+        array("STEP" => 2, "lang" => "ru", "STEP_LENGTH" => 20, "RUN_ID" => PageVariables($page["content"])["runId"], $name => $value));
+    CheckEqual("ImportError", ScriptCalls($answer)[0]["name"], "a request with the token before the renewal is refused");
+});
+
 RunTests();

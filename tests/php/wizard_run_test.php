@@ -95,6 +95,12 @@ TestCase("AfterCancelTheUnfinishedRegionIsNamedAndLoadedAgain", function () {
     CheckEqual("error", $chain->end, "the old page's try again is refused");
     CheckContains($chain->errorHtml, $site->Messages("en", "scripts/import.php")["WZK_IMPORT_ERROR_UNFINISHED"] . " 77 " . $site->Text("Москва г"),
         "the refusal names the unfinished region");
+    $loaderAnswer = $site->Request($site->wizardPath . "/scripts/loader.php", array(),
+        array("STEP" => 1, "lang" => "en", "sessid" => $site->SessionToken(), "RUN_ID" => PageVariables($oldPage["content"])["runId"]));
+    $loaderCalls = ScriptCalls($loaderAnswer);
+    CheckEqual("RunError", $loaderCalls[0]["name"], "the old preparation page's try again is refused");
+    CheckContains($loaderCalls[0]["args"][1], $site->Messages("en", "scripts/loader.php")["WZK_LOADER_ERROR_UNFINISHED"] . " 77 " . $site->Text("Москва г"),
+        "the loader's refusal names the unfinished region too");
     CheckEqual($taken, $site->ModuleCalls(), "the module gets nothing more");
 
     $page = $site->StartWizard();
@@ -137,6 +143,38 @@ TestCase("AFileGoneAfterItsRegionWasBegunIsNamedWithCancelAsTheWayOut", function
     CheckContains($site->StartWizard()["content"], $texts["WZK_STEP1_UNFINISHED"] . " 77 " . $site->Text("Москва г") . ". " . $texts["WZK_STEP1_UNFINISHED_AGAIN"],
         "step 1 then names the unfinished region and says how to load it again");
     CheckEqual($names, array_column($site->ModuleCalls(), 0), "the module gets nothing more");
+});
+
+TestCase("NoNewRunStartsWhileTheRunsRegionIsUnfinished", function () {
+    // Pages of another tab, shown before the region was begun, post while it
+    // stands unfinished: each is refused with the region named, and the run goes on.
+    $cases = array(
+        "step 1 without the offer to finish" => array("step1", array("go_on_run" => null), "step1"),
+        "step 2 with another choice" => array("step2", array("upd_reg_50" => "Y", "upd_reg_77" => null), "step2"),
+    );
+    ForEachCase($cases, function ($case) {
+        list($step, $changes, $stays) = $case;
+        $kinds = SiteKinds();
+        $release = StandardRelease();
+        $site = NewSite($kinds["UTF-8, en"], $release);
+        list($runPage, $failed) = RunLeftUnfinished($site);
+        $taken = $site->ModuleCalls();
+        $session = $site->Session();
+        $texts = $site->Messages("en", "wizard.php");
+
+        $site->ShowStepPage($step);
+        $page = $site->Press("next", $changes);
+        CheckStep($stays, $page, "the page stays");
+        CheckEqual(array("unfinished"), array_column($page["errors"], 1), "it is refused");
+        CheckContains($page["errors"][0][0], $texts["WZK_STEP1_UNFINISHED"] . " 77 " . $site->Text("Москва г") . ".", "the refusal names the region");
+        CheckEqual($session, $site->Session(), "the run's choice stays as it was");
+        CheckEqual($taken, $site->ModuleCalls(), "the module gets nothing");
+        Check(is_file($site->wizardFolder . "/upload/unfinished.dat"), "the region stays recorded as unfinished");
+
+        // The run's own page goes on and finishes the region, every record once.
+        CheckEqual("enabled", RunChain($site, $runPage, 2, $failed->Last()->progress)->end, "the run completes");
+        CheckEqual(RegionCalls($site, $release, "77"), $site->ModuleCalls(), "every record of the region once, begun and finished once");
+    });
 });
 
 RunTests();

@@ -81,8 +81,11 @@ function httpStatus(url) {
 const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 class TestSite {
-  // settings: the stand-in site's settings (charset, language_id, lang, add_entry_delay_ms, ...).
-  constructor(settings, cleanups) {
+  // settings: the stand-in site's settings (charset, language_id, lang, add_entry_delay_ms, ...),
+  // and server_workers: how many requests the web server serves at once (1 unless given).
+  constructor(allSettings, cleanups) {
+    const { server_workers: workers, ...settings } = allSettings;
+    this.workers = workers || 1;
     this.folder = makeTempFolder("kladr-browser-site-");
     if (!process.env.KLADR_BROWSER_KEEP_SITES) {
       cleanups.push(() => fs.rmSync(this.folder, { recursive: true, force: true }));
@@ -122,7 +125,8 @@ class TestSite {
         "-d", "short_open_tag=1", "-d", "display_errors=0", "-d", "log_errors=1",
         "-d", "error_log=" + this.errorLog, "-d", "error_reporting=-1", "-d", "html_errors=0",
         "-S", `127.0.0.1:${port}`, "-t", this.root, path.join(SITE_TOOLS, "router.php")],
-      { stdio: ["ignore", log, log], detached: true }));
+      { stdio: ["ignore", log, log], detached: true,
+        env: this.workers > 1 ? { ...process.env, PHP_CLI_SERVER_WORKERS: String(this.workers) } : process.env }));
       fs.closeSync(log);
       const origin = `http://127.0.0.1:${port}`;
       for (let wait = 0; wait < 100 && !processes.exited(child); wait++) {

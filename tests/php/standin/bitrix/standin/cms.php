@@ -70,6 +70,7 @@ if (StandinSiteConfig()["session_store"] == "unlocked") {
     session_set_save_handler(new StandinUnlockedSessionStore(), true);
 }
 session_start();
+StandinRenewSessionIdOnDemand();
 
 class CMain
 {
@@ -210,7 +211,42 @@ function DeleteDirFilesEx($path)
 // apart: derived from the session, sent as the request parameter "sessid".
 function bitrix_sessid()
 {
-    return md5("standin session token " . session_id());
+    return StandinSessionToken(StandinSessionIdGeneration());
+}
+
+// A CMS may renew the id of a session while the administrator works (a security
+// policy that changes it every so often, a login in another tab), and the token
+// follows the id. The stand-in keeps its one session under one name and counts
+// the renewals in state/session_id_generation; a test asks for one with
+// state/renew_session_id holding N: the request after N more renews the id at
+// its start, so its answer is the first with the new token. That request is
+// still taken with the token it came with; every later one needs the new token.
+function StandinSessionIdGeneration()
+{
+    $file = StandinStateDir() . "/session_id_generation";
+    return is_file($file) ? intval(file_get_contents($file)) : 0;
+}
+
+function StandinSessionToken($generation)
+{
+    return md5("standin session token " . session_id() . ($generation > 0 ? " renewed " . $generation : ""));
+}
+
+function StandinRenewSessionIdOnDemand()
+{
+    $file = StandinStateDir() . "/renew_session_id";
+    if (!is_file($file)) {
+        return;
+    }
+    $left = intval(file_get_contents($file));
+    if ($left > 0) {
+        file_put_contents($file, strval($left - 1));
+        return;
+    }
+    unlink($file);
+    $GLOBALS["standinTokenBeforeRenewal"] = bitrix_sessid();
+    file_put_contents(StandinStateDir() . "/session_id_generation", strval(StandinSessionIdGeneration() + 1));
+    StandinRecord("session_id_renewals", isset($_SERVER["SCRIPT_NAME"]) ? $_SERVER["SCRIPT_NAME"] : "");
 }
 
 function bitrix_sessid_get($varName = "sessid")
@@ -220,5 +256,9 @@ function bitrix_sessid_get($varName = "sessid")
 
 function check_bitrix_sessid($varName = "sessid")
 {
-    return isset($_REQUEST[$varName]) && is_string($_REQUEST[$varName]) && $_REQUEST[$varName] === bitrix_sessid();
+    if (!isset($_REQUEST[$varName]) || !is_string($_REQUEST[$varName])) {
+        return false;
+    }
+    return $_REQUEST[$varName] === bitrix_sessid()
+        || (isset($GLOBALS["standinTokenBeforeRenewal"]) && $_REQUEST[$varName] === $GLOBALS["standinTokenBeforeRenewal"]);
 }
