@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
+#include "cli/cli_options.h"
 #include "cli/translation.h"
 
 namespace kladr::cli {
@@ -26,35 +28,6 @@ bool ReadNumber(const std::string& text, size_t pos, size_t width, int* value) {
   *value = result;
   return true;
 }
-
-// A number from 0 to 100: digits with at most one decimal point ("." or ","),
-// read without the locale.
-bool ParsePercent(const std::string& text, double* value) {
-  if (text.empty() || text.size() > 16) return false;
-  double parsed = 0, scale = 1;
-  bool point = false, digit = false;
-  for (const char c : text) {
-    if ((c == '.' || c == ',') && !point) {
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      digit = true;
-      if (point) {
-        scale /= 10;
-        parsed += (c - '0') * scale;
-      } else {
-        parsed = parsed * 10 + (c - '0');
-      }
-    } else {
-      return false;
-    }
-  }
-  if (!digit || parsed > 100) return false;
-  *value = parsed;
-  return true;
-}
-
-// The options the command knows, for "did you mean".
-constexpr const char* kOptions[] = {"--source", "--dest", "--moment", "--overwrite", "--verify", "--compare", "--format", "--max-drop", "--help", "--version"};
 
 // Letters to insert, delete or change to turn one text into the other; a letter
 // of another case counts as a change.
@@ -125,11 +98,11 @@ namespace {
 std::string ClosestOption(const std::string& argument) {
   std::string best;
   size_t bestDistance = std::string::npos;
-  for (const char* option : kOptions) {
-    const size_t distance = EditDistance(argument, option);
+  for (const CliOption& option : CliOptions()) {
+    const size_t distance = EditDistance(argument, std::string(option.name));
     if (distance < bestDistance) {
       bestDistance = distance;
-      best = option;
+      best = option.name;
     }
   }
   // Farther than a few slips of the keyboard it is another word, not a typo.
@@ -169,6 +142,52 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
 
 namespace {
 
+const CliOption* FindOption(std::string_view name) {
+  for (const CliOption& option : CliOptions())
+    if (name == option.name || (!option.alias.empty() && name == option.alias)) return &option;
+  return nullptr;
+}
+
+// Whether the option that leads `mode` is among those given.
+bool LeaderGiven(const std::vector<bool>& given, OptionMode mode) {
+  const std::span<const CliOption> options = CliOptions();
+  for (size_t i = 0; i < options.size(); ++i)
+    if (given[i] && options[i].leadsMode && options[i].mode == mode) return true;
+  return false;
+}
+
+// The options given together belong to one mode; a conversion has its folders.
+bool CheckModes(const std::vector<bool>& given, const CliArguments& result, std::string* error) {
+  const std::span<const CliOption> options = CliOptions();
+  for (size_t i = 0; i < options.size(); ++i) {
+    const OptionMode mode = options[i].mode;
+    if (given[i] && mode != OptionMode::kConversion && mode != OptionMode::kAny && !options[i].leadsMode &&
+        !LeaderGiven(given, mode)) {
+      *error = Tr(options[i].modeError);
+      return false;
+    }
+  }
+  const CliOption* leader = nullptr;
+  for (size_t i = 0; i < options.size(); ++i)
+    if (given[i] && options[i].leadsMode && (leader == nullptr || options[i].mode < leader->mode)) leader = &options[i];
+  const OptionMode chosen = leader == nullptr ? OptionMode::kConversion : leader->mode;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (given[i] && options[i].mode != chosen && options[i].mode != OptionMode::kAny) {
+      *error = Tr(leader != nullptr ? leader->modeError : options[i].modeError);
+      return false;
+    }
+  }
+  if (chosen == OptionMode::kConversion && !result.help && !result.version) {
+    for (size_t i = 0; i < options.size(); ++i) {
+      if (options[i].required && !given[i]) {
+        *error = TrFormat("%s is required", {options[i].name});
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimeParts& now, CliArguments* out,
                          std::string* error) {
   CliArguments result;
@@ -178,12 +197,12 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
   result.request.hour = now.hour;
   result.request.minute = now.minute;
   result.request.second = now.second;
-  bool haveSource = false, haveDest = false, haveMoment = false, haveVerify = false;
-  bool haveCompare = false, haveFormat = false, haveMaxDrop = false;
+  const std::span<const CliOption> options = CliOptions();
+  std::vector<bool> given(options.size());
 
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
-    std::string value;
+    std::string value, second;
     bool inlineValue = false;
     if (name.starts_with("--")) {
       const size_t eq = name.find('=');
@@ -193,40 +212,8 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
         inlineValue = true;
       }
     }
-    if (name == "--help" || name == "-h") {
-      result.help = true;
-      continue;
-    }
-    if (name == "--version") {
-      result.version = true;
-      continue;
-    }
-    if (name == "--overwrite") {
-      if (inlineValue) {
-        *error = Tr("--overwrite takes no value");
-        return false;
-      }
-      result.overwrite = true;
-      continue;
-    }
-    if (name == "--compare") {
-      if (haveCompare) {
-        *error = TrFormat("%s given twice", {"--compare"});
-        return false;
-      }
-      if (inlineValue || i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty() ||
-          args[i + 1].starts_with("--") || args[i + 2].starts_with("--")) {
-        *error = Tr("--compare needs two package files: OLD NEW");
-        return false;
-      }
-      haveCompare = true;
-      result.compare.oldPackage = args[i + 1];
-      result.compare.newPackage = args[i + 2];
-      i += 2;
-      continue;
-    }
-    if (name != "--source" && name != "--dest" && name != "--moment" && name != "--verify" && name != "--format" &&
-        name != "--max-drop") {
+    const CliOption* option = FindOption(name);
+    if (option == nullptr) {
       *error = TrFormat("unknown argument: %s", {args[i]});
       if (name.starts_with("-")) {
         const std::string closest = ClosestOption(name);
@@ -236,72 +223,49 @@ bool ParseGivenArguments(const std::vector<std::string>& args, const DateTimePar
       }
       return false;
     }
-    if (!inlineValue) {
-      if (i + 1 >= args.size()) {
-        *error = TrFormat("%s needs a value", {name});
-        return false;
-      }
-      value = args[++i];
+    const size_t index = option - options.data();
+    const bool repeated = given[index] && !option->repeatable;
+    switch (option->value) {
+      case OptionValue::kIgnored:
+        break;
+      case OptionValue::kNone:
+        if (inlineValue) {
+          *error = TrFormat("%s takes no value", {option->name});
+          return false;
+        }
+        break;
+      case OptionValue::kOne:
+        if (!inlineValue) {
+          if (i + 1 >= args.size()) {
+            *error = TrFormat("%s needs a value", {option->name});
+            return false;
+          }
+          value = args[++i];
+        }
+        break;
+      case OptionValue::kTwo:
+        // Told as repeated before its values are looked at: "--compare A B
+        // --compare" is a repeat rather than a compare without its files.
+        if (repeated) break;
+        if (inlineValue || i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty() ||
+            args[i + 1].starts_with("--") || args[i + 2].starts_with("--")) {
+          *error = option->missingValue.empty() ? TrFormat("%s needs a value", {option->name})
+                                                : std::string(Tr(option->missingValue));
+          return false;
+        }
+        value = args[i + 1];
+        second = args[i + 2];
+        i += 2;
+        break;
     }
-    bool& seen = name == "--source"     ? haveSource
-                 : name == "--dest"     ? haveDest
-                 : name == "--verify"   ? haveVerify
-                 : name == "--format"   ? haveFormat
-                 : name == "--max-drop" ? haveMaxDrop
-                                        : haveMoment;
-    if (seen) {
-      *error = TrFormat("%s given twice", {name});
+    if (repeated) {
+      *error = TrFormat("%s given twice", {option->name});
       return false;
     }
-    seen = true;
-    if (name == "--format") {
-      if (value != "text" && value != "csv") {
-        *error = TrFormat("--format must be text or csv, not \"%s\"", {value});
-        return false;
-      }
-      result.compare.csv = value == "csv";
-    } else if (name == "--max-drop") {
-      if (!ParsePercent(value, &result.compare.maxDropPercent)) {
-        *error = TrFormat("--max-drop must be a percentage from 0 to 100, not \"%s\"", {value});
-        return false;
-      }
-    } else if (name == "--verify") {
-      if (value.empty()) {
-        *error = Tr("--verify needs a package file");
-        return false;
-      }
-      result.verifyPackage = value;
-    } else if (name == "--source") {
-      result.request.sourceFolder = value;
-    } else if (name == "--dest") {
-      result.request.destinationFolder = value;
-    } else if (!ParseMoment(value, &result.request)) {
-      *error = TrFormat(
-          "--moment must be a real GMT date and time in one of the forms \"YYYY-MM-DD HH:MM:SS\", \"YYYY-MM-DD\" "
-          "(00:00:00), \"YYYY-MM-DDTHH:MM:SS\" with an optional \"Z\", \"DD.MM.YYYY HH:MM:SS\" or \"DD.MM.YYYY\", "
-          "not \"%s\"",
-          {value});
-      return false;
-    }
+    given[index] = true;
+    if (!option->store(value, second, &result, error)) return false;
   }
-  if ((haveFormat || haveMaxDrop) && !haveCompare) {
-    *error = Tr("--format and --max-drop go with --compare");
-    return false;
-  }
-  if (haveCompare) {
-    if (haveSource || haveDest || haveMoment || haveVerify || result.overwrite) {
-      *error = Tr("--compare is used alone: it compares two packages and runs no conversion");
-      return false;
-    }
-  } else if (haveVerify) {
-    if (haveSource || haveDest || haveMoment || result.overwrite) {
-      *error = Tr("--verify is used alone: it checks a package and runs no conversion");
-      return false;
-    }
-  } else if (!result.help && !result.version && (!haveSource || !haveDest)) {
-    *error = !haveSource ? Tr("--source is required") : Tr("--dest is required");
-    return false;
-  }
+  if (!CheckModes(given, result, error)) return false;
   *out = result;
   return true;
 }
@@ -323,8 +287,41 @@ Run 'kladr-pack --help' for what each option does.
 )");
 }
 
-std::string_view HelpText() {
-  return Tr(R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]
+namespace {
+
+// Where the options' texts start in --help; a longer name has a line of its own.
+constexpr size_t kHelpColumn = 22;
+
+// Letters, not bytes: a Russian value name takes two bytes a letter.
+size_t TextWidth(std::string_view text) {
+  return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+void AppendOptionHelp(const CliOption& option, std::string* text) {
+  std::string name = option.helpName.empty() ? std::string(option.name) : std::string(Tr(option.helpName));
+  if (option.helpName.empty() && !option.alias.empty()) name = std::string(option.alias) + ", " + name;
+  std::string line = "  " + name;
+  if (TextWidth(line) + 2 > kHelpColumn) {
+    *text += line + "\n";
+    line.clear();
+  }
+  const std::string_view help = Tr(option.help);
+  for (size_t start = 0; start <= help.size();) {
+    size_t end = help.find('\n', start);
+    if (end == std::string_view::npos) end = help.size();
+    line.append(kHelpColumn - TextWidth(line), ' ');
+    *text += line;
+    *text += help.substr(start, end - start);
+    *text += '\n';
+    line.clear();
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string HelpText() {
+  std::string text(Tr(R"(Usage: kladr-pack --source SOURCE --dest DIR [--moment MOMENT] [--overwrite]
        kladr-pack --verify PACKAGE
        kladr-pack --compare OLD NEW [--format=text|csv] [--max-drop PERCENT]
        kladr-pack --help | --version
@@ -336,49 +333,9 @@ update package
 in the folder of --dest. The input tables are only read.
 
 Options:
-  --source SOURCE     the folder holding the five classifier tables, or the
-                      release's archive (7z, zip, rar; not ARJ) holding them at
-                      its top or in one folder; the archive's tables are
-                      unpacked into a temporary folder removed after the run
-  --dest DIR          the folder that receives the package
-  --moment MOMENT     the release's date and time in GMT (no time zone is
-                      applied): "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD"
-                      (00:00:00), "YYYY-MM-DDTHH:MM:SS" with an optional "Z",
-                      "DD.MM.YYYY HH:MM:SS" or "DD.MM.YYYY" (as the log prints
-                      it). Names the package and dates its data. Default: the
-                      current GMT time, to the second. Moments before
-                      2008-01-10 21:20:00 (the sites' wizard refuses them) or
-                      after 2038-01-19 03:14:07 are refused; one more than 24
-                      hours after the machine's clock gives a warning (exit
-                      status 3).
-  --overwrite         replace a package of the same name that already exists;
-                      the old file is replaced only once the new package is
-                      complete. Without it an existing package is left
-                      untouched.
-  --verify PACKAGE    check a package before publishing it, without unpacking
-                      it: the gzip and tar container, the wizard's entries, the
-                      data files against the sizes in regions.csv and the
-                      counts in log.txt. Prints one line per problem and a
-                      summary line; exit status 0 intact, 1 damaged or
-                      inconsistent.
-  --compare OLD NEW   what changed from package OLD to package NEW, region by
-                      region and kind by kind (kladr, street, doma, altnames):
-                      records added, removed and changed, matched by their
-                      code (altnames: old and new code). Both are read side by
-                      side, as by --verify. Alarms: a region that vanished, a
-                      kind of a region that became empty or lost a larger part
-                      of its records than the percentage of --max-drop. Exit
-                      status 0 no alarm, 3 at least one alarm, 1 a package
-                      cannot be read.
-  --format=text|csv   with --compare: text (default; Russian, alarms first), or
-                      CSV "region;kind;old;new;added;removed;changed" with a
-                      line per region and kind, the alarms then on standard
-                      error
-  --max-drop PERCENT  with --compare: the largest drop of a kind's records in
-                      a region that raises no alarm (default 20)
-  -h, --help          show this text
-  --version           show the program's version
-
+)"));
+  for (const CliOption& option : CliOptions()) AppendOptionHelp(option, &text);
+  text += Tr(R"(
 Examples:
   kladr-pack --source /data/kladr/2024-05 --dest /data/packages
       converts the release in a folder, dated now
@@ -403,6 +360,7 @@ Exit status:
   2  wrong usage: no arguments, an unknown or repeated option, a missing value,
      or a --moment that is not a real date and time in one of its forms
 )");
+  return text;
 }
 
 }  // namespace kladr::cli

@@ -36,9 +36,9 @@ bool ParseCliArguments(const std::vector<std::string>& args, const DateTimeParts
 bool ParseMoment(const std::string& text, RunRequest* request);
 
 // The short usage with three examples (for a call without arguments), and the
-// whole help text.
+// whole help text with a paragraph per option of the table (cli_options.h).
 // Both in the chosen language.
 std::string_view UsageText();
-std::string_view HelpText();
+std::string HelpText();
 
 }  // namespace kladr::cli

@@ -25,6 +25,10 @@ void UseLanguageOfUser();  // the one the user's locale names
 // catalogue lacks it.
 std::string_view Tr(std::string_view english);
 
+// Marks `english` for the catalogue where a table holds it; Tr() translates
+// it where it is shown.
+constexpr std::string_view TrLater(std::string_view english) { return english; }
+
 // Tr(english) with each "%s" replaced by the next of `values` in turn ("%%"
 // stays a percent sign). A translation may not reorder them: the catalogue is
 // built with format checks.

@@ -1,5 +1,5 @@
 #!/bin/bash
-# Every text of the command marked for translation (Tr, TrFormat) in cli/ has
+# Every text of the command marked for translation (Tr, TrFormat, TrLater) in cli/ has
 # its Russian translation in po/ru.po, neither missing nor left fuzzy, and the
 # catalogue keeps no translation of a text the command no longer writes.
 # Usage: catalogue_complete_test.sh SOURCE_DIR
@@ -8,7 +8,7 @@ repo=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$repo"
-xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrFormat --output="$work/cli.pot" cli/*.cpp
+xgettext --language=C++ --from-code=UTF-8 --keyword=Tr --keyword=TrFormat --keyword=TrLater --output="$work/cli.pot" cli/*.cpp
 if [[ ! -s $work/cli.pot ]]; then
   echo "FAILED: no marked text found in cli/"
   exit 1
