@@ -242,8 +242,9 @@ void MainWindow::ChooseDestinationFolder() {
 void MainWindow::SetFolderOpener(FolderOpener opener) { folderOpener_ = std::move(opener); }
 
 void MainWindow::OpenPackageFolder() {
-  if (packagePath_.empty()) return;
-  const QString folder = QFileInfo(QString::fromStdString(packagePath_)).absolutePath();
+  const std::string& package = session_.PackagePath();
+  if (package.empty()) return;
+  const QString folder = QFileInfo(QString::fromStdString(package)).absolutePath();
   if (folderOpener_) {
     folderOpener_(folder);
   } else {

@@ -1,6 +1,7 @@
 // MainWindow, the operator's window: the two folders, the update moment (GMT), the
 // start button, two progress bars, the current-action label and the run log.
-// It is the front end of the conversion run (a RunObserver); the run itself is
+// It is the front end of the conversion run (a RunObserver), a view of the run
+// session that both windows share (ui/run_session.h); the run itself is
 // kladr::RunConversion.
 #pragma once
 
@@ -15,6 +16,8 @@
 #include "run/run_conversion.h"
 #include "run/run_observer.h"
 #include "ui/main_window_layout.h"
+#include "ui/run_session.h"
+#include "ui/run_view.h"
 
 class QCloseEvent;
 class QLabel;
@@ -32,7 +35,7 @@ class PictureBox;
 class TimeField;
 class RunProgressBar;
 
-class MainWindow : public QWidget, public RunObserver {
+class MainWindow : public QWidget, public RunObserver, public ui::RunView {
   Q_OBJECT
 
  public:
@@ -58,25 +61,39 @@ class MainWindow : public QWidget, public RunObserver {
   // tells the outcome and the inputs are on again.
   void StartRun();
 
-  // RunObserver.
+  // RunObserver: handed on to the run session.
   void OnLogMessage(std::string_view text, bool isError) override;
   void OnCurrentAction(std::string_view text) override;
   void OnProgressRange(ProgressBar bar, int minimum, int maximum) override;
   void OnProgressPosition(ProgressBar bar, int position) override;
   void Breathe() override;
-  bool StopRequested() override { return stopRequested_; }
+  bool StopRequested() override { return session_.StopRequested(); }
   bool ConfirmOverwrite(std::string_view question) override;
   void OnPackageComplete(std::string_view path) override;
 
   // Background colours of the log display, which show how the last run ended.
-  enum class LogColour { kWhite, kLightRed, kLightGreen, kLightYellow };
+  using LogColour = ui::LogColour;
   static LogColour ColourOf(RunOutcome outcome);
-  void SetLogColour(LogColour colour);
-  // Idle (true) or running (false): the input controls and the start button.
+  // Idle (true: the idle text as the current action too) or running (false):
+  // the input controls and the start button.
   void SetInputsEnabled(bool enable);
-  // What the log display shows (CR LF line ends), and emptying it.
+  // What the log display shows (CR LF line ends).
   std::string LogText() const;
-  void ClearLog();
+
+  // ui::RunView: what the session shows.
+  void SwitchInputs(bool enable) override;
+  void ClearLog() override;
+  void AppendLogEntry(std::string_view entry) override;
+  void SetLogColour(LogColour colour) override;
+  void ShowCurrentAction(std::string_view text) override;
+  void ShowProgressRange(ProgressBar bar, int minimum, int maximum) override;
+  void ShowProgressPosition(ProgressBar bar, int position) override;
+  void ServePendingEvents() override;
+  bool AskYesNo(std::string_view caption, std::string_view question) override;
+  void ShowError(std::string_view caption, std::string_view message) override;
+  void ShowPackage(std::string_view logLine) override;
+  void HidePackage() override;
+  void CloseWindow() override;
 
   // What the run would get if the start button were pressed now.
   RunRequest CurrentRunRequest() const;
@@ -146,12 +163,9 @@ class MainWindow : public QWidget, public RunObserver {
   FolderSelectionDialog* SelectSourceDirectoryDialog;
   FolderSelectionDialog* SelectDestinationDirectoryDialog;
 
-  // Counts Breathe calls for the whole life of the window (the
-  // program's life), across runs.
-  int processMessagesCounter_ = 0;
-  bool running_ = false;
-  bool stopRequested_ = false;  // the window was closed during the run
-  bool closeAfterRun_ = false;
+  // The run's state, its pacing and what closing does meanwhile; it lives as
+  // long as the window (the program's life), across runs.
+  ui::RunSession session_{*this};
   // The input control that had the focus when a run started; it gets it back
   // at the end (Qt would otherwise pass the focus on to the log display).
   QPointer<QWidget> focusBeforeRun_;
@@ -159,7 +173,6 @@ class MainWindow : public QWidget, public RunObserver {
   OverwriteQuestion overwriteQuestion_;
   ErrorDialog errorDialog_;
   FolderOpener folderOpener_;
-  std::string packagePath_;  // full path of the package the last run left (UTF-8)
   Runner runner_;
 };
 

@@ -1,7 +1,6 @@
-// The window as the run's front end: the log, the bars and the label, the
-// idle/running switch, the message pump and the overwrite question.
-#include <exception>
-
+// The window as the run's front end: the request from the fields, and the
+// Qt side of what the run session shows (the log, the bars and the label, the
+// inputs, the event pump, the questions and the package's button).
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -21,18 +20,9 @@
 namespace kladr {
 namespace {
 
-QColor ColourFor(MainWindow::LogColour colour) {
-  switch (colour) {
-    case MainWindow::LogColour::kLightRed:
-      return QColor(255, 203, 191);
-    case MainWindow::LogColour::kLightGreen:
-      return QColor(192, 255, 191);
-    case MainWindow::LogColour::kLightYellow:
-      return QColor(255, 250, 191);
-    case MainWindow::LogColour::kWhite:
-      break;
-  }
-  return QColor(255, 255, 255);
+QColor ColourFor(ui::LogColour colour) {
+  const ui::Rgb rgb = ui::RgbOf(colour);
+  return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
 QString FromUtf8(std::string_view text) {
@@ -63,75 +53,41 @@ void MainWindow::StartRun() {
     const std::string path = PathFromPastedText(field->text().toStdString(), kNativePathStyle);
     if (path != field->text().toStdString()) field->setText(FromUtf8(path));
   }
-  const RunRequest request = CurrentRunRequest();
-  ClearLog();
-  SetLogColour(LogColour::kWhite);
-  SetInputsEnabled(false);
-  packagePath_.clear();
-  OpenPackageFolderButton->hide();
-  running_ = true;
-  stopRequested_ = false;
-  try {
-    const RunOutcome outcome = runner_(request, *this);
-    SetLogColour(ColourOf(outcome));
-    if (!LeftPackage(outcome)) packagePath_.clear();
-    // Where the package lies, below the log (log.txt is stored already), and
-    // the way to its folder.
-    if (!packagePath_.empty()) {
-      LogMessageDisplay->AppendText("Пакет: " + packagePath_ + "\r\n");
-      OpenPackageFolderButton->show();
-    }
-  } catch (const std::exception& error) {
-    // The run reports its own errors in the log; anything that still gets out
-    // is shown here.
-    SetLogColour(LogColour::kLightRed);
-    errorDialog_(QString::fromUtf8(error.what()));
-  } catch (...) {
-    SetLogColour(LogColour::kLightRed);
-    errorDialog_(QString::fromUtf8("непредвиденная ошибка"));
-  }
-  // However the run ended, the window is idle afterwards, so that a new run can
-  // be started.
-  SetInputsEnabled(true);
-  running_ = false;
-  if (closeAfterRun_) {
-    closeAfterRun_ = false;
-    close();
-  }
+  // The runner reports to the window, which hands every event on to the
+  // session (the breath observer sees each breath on the way).
+  session_.Run(CurrentRunRequest(),
+               [this](const RunRequest& request, RunObserver&) { return runner_(request, *this); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!running_) {
+  if (session_.RequestClose() == ui::CloseAnswer::kCloseNow) {
     event->accept();
-    return;
+  } else {
+    event->ignore();
   }
-  // The run is on this thread, below the event loop that delivered the
-  // close: it stops at its next breath, and the window closes after it.
-  stopRequested_ = true;
-  closeAfterRun_ = true;
-  event->ignore();
 }
 
-MainWindow::LogColour MainWindow::ColourOf(RunOutcome outcome) {
-  switch (outcome) {
-    case RunOutcome::kCompleted: return LogColour::kLightGreen;
-    case RunOutcome::kCompletedWithMismatch:
-    case RunOutcome::kCompletedAheadOfClock: return LogColour::kLightYellow;
-    case RunOutcome::kStopped: return LogColour::kLightRed;
-    case RunOutcome::kDeclined: break;
-  }
-  return LogColour::kWhite;
+void MainWindow::CloseWindow() { close(); }
+
+MainWindow::LogColour MainWindow::ColourOf(RunOutcome outcome) { return ui::LogColourAfter(outcome); }
+
+void MainWindow::OnLogMessage(std::string_view text, bool isError) { session_.OnLogMessage(text, isError); }
+
+void MainWindow::AppendLogEntry(std::string_view entry) { LogMessageDisplay->AppendText(entry); }
+
+void MainWindow::OnPackageComplete(std::string_view path) { session_.OnPackageComplete(path); }
+
+void MainWindow::ShowPackage(std::string_view logLine) {
+  LogMessageDisplay->AppendText(logLine);
+  OpenPackageFolderButton->show();
 }
 
-void MainWindow::OnLogMessage(std::string_view text, bool isError) {
-  // Every message is followed by an empty line.
-  std::string paragraph(text);
-  paragraph += "\r\n\r\n";
-  LogMessageDisplay->AppendText(paragraph);
-  if (isError) SetLogColour(LogColour::kLightRed);
+void MainWindow::HidePackage() {
+  // The button is about to go: its focus passes to the start button, which
+  // keeps it through the run, rather than on along the tab order.
+  if (OpenPackageFolderButton->hasFocus()) StartButton->setFocus(Qt::OtherFocusReason);
+  OpenPackageFolderButton->hide();
 }
-
-void MainWindow::OnPackageComplete(std::string_view path) { packagePath_ = path; }
 
 std::string MainWindow::LogText() const { return LogMessageDisplay->Text(); }
 
@@ -139,15 +95,23 @@ void MainWindow::ClearLog() { LogMessageDisplay->clear(); }
 
 void MainWindow::SetLogColour(LogColour colour) { LogMessageDisplay->SetBackgroundColour(ColourFor(colour)); }
 
-void MainWindow::OnCurrentAction(std::string_view text) { CurrentProgressLabel->setText(FromUtf8(text)); }
+void MainWindow::OnCurrentAction(std::string_view text) { session_.OnCurrentAction(text); }
+
+void MainWindow::ShowCurrentAction(std::string_view text) { CurrentProgressLabel->setText(FromUtf8(text)); }
 
 RunProgressBar* MainWindow::Bar(ProgressBar bar) const {
   return bar == ProgressBar::kOverall ? GlobalProgressBar : CurrentProgressBar;
 }
 
-void MainWindow::OnProgressRange(ProgressBar bar, int minimum, int maximum) { Bar(bar)->SetRange(minimum, maximum); }
+void MainWindow::OnProgressRange(ProgressBar bar, int minimum, int maximum) {
+  session_.OnProgressRange(bar, minimum, maximum);
+}
 
-void MainWindow::OnProgressPosition(ProgressBar bar, int position) {
+void MainWindow::ShowProgressRange(ProgressBar bar, int minimum, int maximum) { Bar(bar)->SetRange(minimum, maximum); }
+
+void MainWindow::OnProgressPosition(ProgressBar bar, int position) { session_.OnProgressPosition(bar, position); }
+
+void MainWindow::ShowProgressPosition(ProgressBar bar, int position) {
   Bar(bar)->SetPosition(position);
   Bar(bar)->repaint();
 }
@@ -158,6 +122,14 @@ QList<QWidget*> MainWindow::InputControls() const {
 }
 
 void MainWindow::SetInputsEnabled(bool enable) {
+  if (enable) {
+    session_.ShowIdle();
+  } else {
+    SwitchInputs(false);
+  }
+}
+
+void MainWindow::SwitchInputs(bool enable) {
   const QList<QWidget*> inputs = InputControls();
   if (!enable) {
     // Qt hands the focus of a control being disabled on to the next enabled
@@ -175,7 +147,6 @@ void MainWindow::SetInputsEnabled(bool enable) {
   // The log, the bars, the labels and the link labels stay usable throughout.
   for (QWidget* input : inputs) input->setEnabled(enable);
   if (enable) {
-    CurrentProgressLabel->setText(QString::fromUtf8("Текущее действие"));
     const QWidget* focused = focusWidget();
     if (focusBeforeRun_ && (focused == nullptr || focused == this)) {
       focusBeforeRun_->setFocus(Qt::OtherFocusReason);
@@ -186,18 +157,18 @@ void MainWindow::SetInputsEnabled(bool enable) {
 
 void MainWindow::Breathe() {
   if (breatheObserver_) breatheObserver_();
-  // Serving the event queue costs a few microseconds; every 20th call keeps the
-  // window live without slowing the record loops.
-  if (processMessagesCounter_ == 20) {
-    QCoreApplication::processEvents();
-    processMessagesCounter_ = 0;
-  }
-  ++processMessagesCounter_;
+  session_.Breathe();
 }
 
-bool MainWindow::ConfirmOverwrite(std::string_view question) {
-  return overwriteQuestion_(QString::fromUtf8("Предупреждение"), FromUtf8(question));
+void MainWindow::ServePendingEvents() { QCoreApplication::processEvents(); }
+
+bool MainWindow::ConfirmOverwrite(std::string_view question) { return session_.ConfirmOverwrite(question); }
+
+bool MainWindow::AskYesNo(std::string_view caption, std::string_view question) {
+  return overwriteQuestion_(FromUtf8(caption), FromUtf8(question));
 }
+
+void MainWindow::ShowError(std::string_view, std::string_view message) { errorDialog_(FromUtf8(message)); }
 
 void MainWindow::SetOverwriteQuestion(OverwriteQuestion question) {
   overwriteQuestion_ = std::move(question);
@@ -217,7 +188,7 @@ bool MainWindow::AskWithMessageBox(QWidget* owner, const QString& caption, const
 }
 
 void MainWindow::ShowErrorBox(QWidget* owner, const QString& message) {
-  QMessageBox::critical(owner, QString::fromUtf8("Ошибка"), message);
+  QMessageBox::critical(owner, QString::fromUtf8(ui::kErrorCaption), message);
 }
 
 }  // namespace kladr
