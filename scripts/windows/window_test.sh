@@ -2,7 +2,8 @@
 # kladr-pack-gui.exe under Wine on a virtual X display, driven from the keyboard
 # (tests/app_win32/keyboard/window_keyboard_test.cpp): cross-builds it
 # (scripts/windows/build.sh, incremental), starts Wine in a fresh prefix with a
-# virtual desktop on Xvfb and runs the keyboard test.
+# virtual desktop on Xvfb and runs the keyboard test; then, at 120 dpi on a
+# desktop of 1366 x 768, the checks of the window's size and labels.
 #
 #   scripts/windows/window_test.sh [WINDOWS_BUILD] [SCREENSHOT.png]
 # WINDOWS_BUILD defaults to build/windows. With SCREENSHOT the window after the
@@ -53,11 +54,22 @@ cd "$work"
 KLADR_WINDOW_TEST_DIR='$(windows_path "$work/test")' \
 KLADR_WINDOW_SCREENSHOT='${screenshot:+$(windows_path "$work/window.bmp")}' \
 WINEDEBUG=-all run_wine "$win_build/tests/app_win32_keyboard_test.exe"
+# A laptop's screen of 1366 x 768 at 125 % (120 dpi): the window must fit it.
+timeout 60 /usr/lib/wine/wineserver -w || true
+run_wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
+run_wine reg add 'HKLM\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts' \
+  /v LogPixels /t REG_DWORD /d 120 /f >/dev/null
+run_wine reg add 'HKCU\\Software\\Wine\\Explorer\\Desktops' /v Default /d 1366x768 /f >/dev/null
+timeout 60 /usr/lib/wine/wineserver -w || true
+echo "== 120 dpi on a 1366 x 768 screen"
+KLADR_WINDOW_TEST_DIR='$(windows_path "$work/test")' KLADR_WINDOW_EXPECTED_DPI=120 \
+WINEDEBUG=-all run_wine "$win_build/tests/app_win32_keyboard_test.exe" \
+  --gtest_filter='WindowByKeyboard.TheWholeWindowFitsTheScreen:WindowByKeyboard.EveryLabelFitsItsText'
 SESSION
 
 step "starting Wine (new prefix in $WINEPREFIX) on Xvfb and driving the window"
 status=0
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$work/session.sh" || status=$?
+xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp" bash "$work/session.sh" || status=$?
 step "done (status $status)"
 
 if [[ $status == 0 && -n $screenshot ]]; then

@@ -422,6 +422,61 @@ TEST_F(WindowByKeyboard, EveryLabelFitsItsText) {
   }
 }
 
+// The whole window, frame included, stands within the screen's work area at
+// the session's resolution (the window test runs this also at 120 dpi on a
+// 1366 x 768 screen, KLADR_WINDOW_EXPECTED_DPI=120, where the laid-out window
+// is taller than the screen): what the client area lacks of its laid-out height
+// the log gave up, and the copyright and toolkit lines stand below the log
+// within the client area.
+TEST_F(WindowByKeyboard, TheWholeWindowFitsTheScreen) {
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const std::wstring expectedDpi = EnvironmentText(L"KLADR_WINDOW_EXPECTED_DPI");
+  if (!expectedDpi.empty()) {
+    ASSERT_EQ(dpi, std::stoi(expectedDpi)) << "the session's resolution was not taken";
+  }
+  RECT frame{}, workArea{}, client{};
+  GetWindowRect(window_, &frame);
+  GetClientRect(window_, &client);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0));
+  EXPECT_GE(frame.top, workArea.top);
+  EXPECT_LE(frame.bottom, workArea.bottom) << "the window reaches below the work area";
+  EXPECT_EQ(client.right, ScaleToDpi(layout::kClientWidth, dpi));
+  const int given = ScaleToDpi(layout::kClientHeight, dpi) - client.bottom;
+  EXPECT_GE(given, 0);
+  if (dpi == 96) {
+    EXPECT_EQ(given, 0) << "at 96 dpi the window is as laid out";
+  }
+  if (dpi >= 120 && workArea.bottom - workArea.top <= 768) {
+    EXPECT_GT(given, 0) << "the log gave nothing";
+  }
+
+  HWND log = nullptr;
+  EnumChildWindows(
+      window_,
+      [](HWND child, LPARAM found) -> BOOL {
+        if ((GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE) != 0 && ClassOf(child) == L"Edit")
+          *reinterpret_cast<HWND*>(found) = child;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&log));
+  ASSERT_NE(log, nullptr) << "no log field";
+  const RECT logPlace = PlaceInParent(log);
+  EXPECT_EQ(logPlace.top, ScaleToDpi(layout::kLogMessageDisplay.top, dpi));
+  EXPECT_EQ(logPlace.bottom - logPlace.top, ScaleToDpi(layout::kLogMessageDisplay.height, dpi) - given);
+  for (const layout::Control* line : {&layout::kCopyrightLabel, &layout::kLclInfoLabel}) {
+    HWND label = LabelShowing(window_, WideFromUtf8(ControlText(*line)));
+    ASSERT_NE(label, nullptr) << line->name;
+    const RECT place = PlaceInParent(label);
+    EXPECT_EQ(place.top, ScaleToDpi(line->top, dpi) - given) << line->name;
+    EXPECT_GE(place.top, logPlace.bottom) << line->name;
+    EXPECT_LE(place.bottom, client.bottom) << line->name;
+  }
+}
+
 TEST_F(WindowByKeyboard, MakesThePackageAndAsksBeforeReplacingIt) {
   window_ = FindMainWindow();
   ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
