@@ -37,4 +37,11 @@ std::string ReasonOf(const std::error_code& error);
 [[noreturn]] void ThrowReadError(const std::filesystem::path& path, int errorNumber);
 [[noreturn]] void ThrowReadError(const std::filesystem::path& path, const std::string& reason);
 
+#ifdef _WIN32
+// The drive a path lies on, as full and read-only drives are named to the
+// operator: "E:", or a network path's share ("\\server\share", long form or not);
+// empty when the system cannot tell.
+std::wstring DriveOf(const std::filesystem::path& path);
+#endif
+
 }  // namespace kladr::platform

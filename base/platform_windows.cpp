@@ -57,8 +57,8 @@ std::string SystemErrorText(DWORD code) {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// The drive a path lies on, as the operator names it: "E:", or the share of a
-// network path ("\\server\share").
+}  // namespace
+
 std::wstring DriveOf(const fs::path& path) {
   std::wstring text = path.wstring();
   if (text.starts_with(L"\\\\?\\UNC\\")) {
@@ -81,6 +81,8 @@ std::wstring DriveOf(const fs::path& path) {
   if (ec || absolute.wstring().size() < 2 || absolute.wstring()[1] != L':') return {};
   return absolute.wstring().substr(0, 2);
 }
+
+namespace {
 
 // Why a file could not be created or written, in the operator's words for what
 // a full or read-only drive says; empty for other reasons.

@@ -209,6 +209,27 @@ TEST_F(PlatformFiles, BytesAreStoredAndReadUnchanged) {
   EXPECT_EQ(in.ReadAt(12, part, 8), 0u);
 }
 
+#ifdef _WIN32
+// A full or read-only drive is named as the operator knows it: the drive letter,
+// or the share of a network path, whichever form the path has.
+TEST(DriveOf, TheLetterOrTheShareOfANetworkPath) {
+  const struct {
+    std::string path, drive;
+  } cases[] = {
+      {"E:\\Пакеты\\zelvo.tar.gz", "E:"},
+      {"e:/Пакеты", "e:"},
+      {"\\\\fileserver\\packages\\2011\\zelvo.tar.gz", "\\\\fileserver\\packages"},
+      {"\\\\fileserver\\packages", "\\\\fileserver\\packages"},
+      {"//fileserver/packages/2011", "//fileserver/packages"},
+      {"\\\\?\\UNC\\fileserver\\packages\\2011", "\\\\fileserver\\packages"},
+      {"\\\\?\\D:\\Пакеты\\2011", "D:"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PathToUtf8(platform::DriveOf(PathFromUtf8(c.path))), c.drive) << c.path;
+  // A relative path lies on the current folder's drive.
+  EXPECT_EQ(PathToUtf8(platform::DriveOf(PathFromUtf8("Пакеты"))), PathToUtf8(fs::current_path()).substr(0, 2));
+}
+#endif
+
 // A full drive: the write fails naming the file as the caller asked (the
 // package, not its temporary name), with the reason in the operator's words.
 TEST(OutputFileFault, AFullDeviceNamesTheFileAsAskedAndSaysThereIsNoRoom) {
@@ -297,7 +318,9 @@ TEST_F(PlatformFiles, FailuresNameTheFileAndTheReasonInRussian) {
 #ifndef _WIN32
     EXPECT_EQ(reason, platform::ErrorText(ENOENT));
 #else
-    if (c.reasonIsErrno) EXPECT_EQ(reason, platform::ErrorText(ENOENT));
+    if (c.reasonIsErrno) {
+      EXPECT_EQ(reason, platform::ErrorText(ENOENT));
+    }
 #endif
   }
 }
