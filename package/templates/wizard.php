@@ -150,6 +150,46 @@ function WzkladrBegunRegionText($region)
 	return GetMessage("WZK_STEP1_UNFINISHED")." ".WzkladrHtml($region["code"]." ".$region["name"]).".";
 }
 
+// The posts of step 1 and step 2 change what the scripts work on (the working
+// folder, the run): they hold the lock of "upload" that every script request
+// holds, so that no check or change of theirs falls in the middle of a script's
+// request (where the session store does not lock, the two run side by side).
+// False when a request holds it for more than about three seconds; true where
+// there is no folder yet or it cannot be opened (the step then fails on it).
+function WzkladrHoldUploadLock($wizard)
+{
+	static $handle = null;
+	if ($handle !== null)
+		return true;
+	$lock = WzkladrLockUpload($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/");
+	if ($lock === false)
+		return false;
+	$handle = $lock;
+	return true;
+}
+
+// Empties the working folder and keeps it, so that a request waiting for its
+// lock waits for this folder; keeps the lock file and, when $keepUnfinished, the
+// record of a region left unfinished.
+function WzkladrClearUpload($path, $keepUnfinished)
+{
+	$folder = $_SERVER["DOCUMENT_ROOT"].$path."/upload";
+	if (is_dir($folder) && !is_link($folder))
+	{
+		foreach (scandir($folder) as $name)
+		{
+			if ($name == "." || $name == ".." || $name == "wizard.lock" || ($keepUnfinished && $name == "unfinished.dat"))
+				continue;
+			DeleteDirFilesEx($path."/upload/".$name);
+		}
+	}
+	else
+	{
+		DeleteDirFilesEx($path."/upload");
+	}
+	CheckDirPath($folder."/");
+}
+
 // The blocks of a failed request on the preparation and processing pages: its
 // message and a button that repeats it.
 function WzkladrErrorBlocks()
@@ -229,6 +269,12 @@ class Step1 extends CWizardStep
 		if (!$wizard->IsNextButtonClick() && !$wizard->IsFinishButtonClick())
 			return;
 
+		if (!WzkladrHoldUploadLock($wizard))
+		{
+			$this->SetError(GetMessage("WZK_STEP_BUSY"), "busy");
+			return;
+		}
+
 		// The run of an unfinished region goes on (to step 4) when the page offered
 		// it; a page shown before the region was begun shows the offer first.
 		$region = WzkladrBegunRegion($wizard);
@@ -250,12 +296,7 @@ class Step1 extends CWizardStep
 		// record of a region left unfinished by a lost run stays, so that it is
 		// named until a run loads the region again.
 		$path = $wizard->package->path;
-		$unfinishedFile = $_SERVER["DOCUMENT_ROOT"].$path."/upload/unfinished.dat";
-		$unfinished = ($region !== false) ? @file_get_contents($unfinishedFile) : false;
-		DeleteDirFilesEx($path."/upload");
-		CheckDirPath($_SERVER["DOCUMENT_ROOT"].$path."/upload/");
-		if (is_string($unfinished))
-			@file_put_contents($unfinishedFile, $unfinished);
+		WzkladrClearUpload($path, $region !== false);
 
 		// Read no further than the limit, so that a list of any length is refused
 		// without filling the memory.
@@ -444,6 +485,12 @@ class Step2 extends CWizardStep
 		$wizard = $this->GetWizard();
 		if (!$wizard->IsNextButtonClick() && !$wizard->IsFinishButtonClick())
 			return;
+
+		if (!WzkladrHoldUploadLock($wizard))
+		{
+			$this->SetError(GetMessage("WZK_STEP_BUSY"), "busy");
+			return;
+		}
 
 		// No new run while the running one has a region between its begin and its finish.
 		$region = WzkladrBegunRegion($wizard);

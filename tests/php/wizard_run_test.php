@@ -177,4 +177,35 @@ TestCase("NoNewRunStartsWhileTheRunsRegionIsUnfinished", function () {
     });
 });
 
+TestCase("StepsOneAndTwoWaitForAScriptRequestAtWork", function () {
+    // A script request holds the upload folder (the test holds its lock): the posts
+    // of step 1 and step 2 of another tab change nothing and say why, then go on
+    // once it is free.
+    $kinds = SiteKinds();
+    $site = NewSite($kinds["UTF-8, en"]);
+    OpenStep2($site);
+    ChooseActions($site, array("upd_reg_77" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+    $texts = $site->Messages("en", "wizard.php");
+    $session = $site->Session();
+    $upload = TreeFiles($site->wizardFolder . "/upload");
+    $lock = fopen($site->wizardFolder . "/upload", "r");
+    Check(flock($lock, LOCK_EX), "the test holds the folder");
+    foreach (array("step1" => array(), "step2" => array("upd_reg_50" => "Y", "upd_reg_77" => null)) as $step => $changes) {
+        $site->ShowStepPage($step);
+        $page = $site->Press("next", $changes);
+        CheckStep($step, $page, "$step stays");
+        CheckEqual(array(array($texts["WZK_STEP_BUSY"], "busy")), $page["errors"], "$step says the wizard is busy");
+        CheckEqual($session, $site->Session(), "$step: the run's choice stays as it was");
+        CheckEqual($upload, TreeFiles($site->wizardFolder . "/upload"), "$step: the working folder stays as it was");
+    }
+    fclose($lock);
+    $site->ShowStepPage("step1");
+    CheckStep("step2", $site->Press("next"), "once the folder is free step 1 goes on");
+    Check(empty($site->Session()["wzkladr_actions"]), "and the old choice is gone");
+    CheckEqual(array("regions.csv"), TreeFiles($site->wizardFolder . "/upload"), "the working folder holds the region list alone");
+    ChooseActions($site, array("upd_reg_50" => "Y", "upd_socrbase" => null, "upd_deleted" => null));
+    CheckEqual(array(array("code" => "50", "name" => $site->Session()["wzkladr_names"]["50"], "action" => "update")), $site->Session()["wzkladr_actions"],
+        "step 2 takes the new choice");
+});
+
 RunTests();
