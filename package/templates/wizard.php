@@ -271,7 +271,7 @@ class Step1 extends CWizardStep
 
 		if (!WzkladrHoldUploadLock($wizard))
 		{
-			$this->SetError(GetMessage("WZK_STEP_BUSY"), "busy");
+			$this->SetError(GetMessage("WZK_STEP1_BUSY"), "busy");
 			return;
 		}
 
@@ -488,7 +488,7 @@ class Step2 extends CWizardStep
 
 		if (!WzkladrHoldUploadLock($wizard))
 		{
-			$this->SetError(GetMessage("WZK_STEP_BUSY"), "busy");
+			$this->SetError(GetMessage("WZK_STEP1_BUSY"), "busy");
 			return;
 		}
 

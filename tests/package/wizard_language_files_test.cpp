@@ -27,7 +27,7 @@ struct LanguageFile {
 
 const LanguageFile kLanguageFiles[] = {
     {".description.php", 4, false, false},
-    {"wizard.php", 58, false, true},
+    {"wizard.php", 59, false, true},
     {"scripts/loader.php", 14, true, false},
     {"scripts/import.php", 16, false, false},
 };

@@ -194,7 +194,7 @@ TestCase("StepsOneAndTwoWaitForAScriptRequestAtWork", function () {
         $site->ShowStepPage($step);
         $page = $site->Press("next", $changes);
         CheckStep($step, $page, "$step stays");
-        CheckEqual(array(array($texts["WZK_STEP_BUSY"], "busy")), $page["errors"], "$step says the wizard is busy");
+        CheckEqual(array(array($texts["WZK_STEP1_BUSY"], "busy")), $page["errors"], "$step says the wizard is busy");
         CheckEqual($session, $site->Session(), "$step: the run's choice stays as it was");
         CheckEqual($upload, TreeFiles($site->wizardFolder . "/upload"), "$step: the working folder stays as it was");
     }

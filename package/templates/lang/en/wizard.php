@@ -10,7 +10,7 @@ $MESS ['WZK_STEP1_ERROR3'] = "Error: server not responding or wrong regions list
 $MESS ['WZK_STEP1_ERROR5'] = "Error: the regions list file is damaged or cut short at line";
 $MESS ['WZK_STEP1_UNFINISHED'] = "The load of a region was begun and not finished:";
 $MESS ['WZK_STEP1_UNFINISHED_GO_ON'] = "Press \"Next\" to finish it: the wizard goes on with the first record the module has not taken.";
-$MESS ['WZK_STEP_BUSY'] = "Another request of the wizard is working with its files (in another tab or window). Wait until it ends, then press \"Next\" again.";
+$MESS ['WZK_STEP1_BUSY'] = "Another request of the wizard is working with its files (in another tab or window). Wait until it ends, then press \"Next\" again.";
 $MESS ['WZK_STEP1_UNFINISHED_AGAIN'] = "The run of the wizard that began it was interrupted: choose this region on the next step to load it again.";
 $MESS ['WZK_STEP1_ERROR_CONTENT'] = "Press \"Next\" for next try, or \"Cancel\" to exit from wizard.";
 
