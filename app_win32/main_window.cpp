@@ -526,6 +526,16 @@ void MainWindow::OnCommand(int id, int code) {
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
   if (header.code == UDN_DELTAPOS) return OnTimeArrows(header) ? TRUE : FALSE;
+  if (header.code == DTN_DROPDOWN || header.code == DTN_CLOSEUP) {
+    if (header.hwndFrom == Control(layout::kDateDate)) {
+      if (header.code == DTN_DROPDOWN) {
+        dateCalendar_.Opened(header.hwndFrom);
+      } else {
+        dateCalendar_.Closed(header.hwndFrom);
+      }
+    }
+    return 0;
+  }
   if (header.code != NM_CLICK && header.code != NM_RETURN) return 0;
   const layout::Control* control = ControlOfId(static_cast<int>(header.idFrom));
   if (control == &layout::kLclInfoUrlLabel) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app_win32/date_calendar.h"
 #include "app_win32/log_text.h"
 #include "app_win32/message_pacer.h"
 #include "app_win32/pictures.h"
@@ -126,6 +127,7 @@ class MainWindow : private RunObserver {
   // left a package.
   HWND openFolderButton_ = nullptr;
   std::string packagePath_;  // full path of the package the last run left (UTF-8)
+  DateCalendar dateCalendar_;
 };
 
 }  // namespace kladr::win32

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app_win32/date_calendar.h"
 #include "app_win32/layout_metrics.h"
 #include "app_win32/log_text.h"
 #include "app_win32/message_pacer.h"
@@ -87,6 +88,24 @@ TEST(WindowMoment, RequestCarriesTheFoldersAsTypedAndTheMoment) {
 
 // Paths pasted into the fields: blanks, quotes and file:// addresses are taken
 // off before the run sees them (the rule's cases: tests/run/pasted_path_test.cpp).
+// Turning the calendar takes the chosen day along; a shorter month gives its
+// last day, and the chosen day comes back in a longer one.
+TEST(WindowMoment, TheCalendarsSelectionKeepsTheChosenDayInAnyMonth) {
+  const struct {
+    int day, year, month;
+    int expectedDay;
+  } cases[] = {
+      {15, 2024, 6, 15}, {31, 2024, 4, 30}, {31, 2024, 5, 31}, {31, 2024, 2, 29},
+      {30, 2023, 2, 28}, {29, 2100, 2, 28}, {29, 2000, 2, 29}, {31, 2037, 12, 31},
+  };
+  for (const auto& c : cases) {
+    const SYSTEMTIME day = DayInTurnedMonth(c.day, c.year, c.month);
+    EXPECT_EQ(day.wYear, c.year);
+    EXPECT_EQ(day.wMonth, c.month);
+    EXPECT_EQ(day.wDay, c.expectedDay) << c.day << " in " << c.month << "." << c.year;
+  }
+}
+
 TEST(RunRequestFields, PastedPathsAreTakenAsThePathsTheyName) {
   const RunRequest request = MakeRunRequest(L"  \"Z:\\данные\\КЛАДР\\BASE.7z\"\r\n",
                                             L"file:///D:/%D0%9F%D0%B0%D0%BA%D0%B5%D1%82%D1%8B ",

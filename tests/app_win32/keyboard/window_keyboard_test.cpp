@@ -3,7 +3,8 @@
 // destination and the source fields, the folders are typed in, and the start
 // button is pressed. The package, the log and its colour are checked, and a
 // second start must ask before the package is replaced. Also: closing during a
-// run, time fields typed out of range, and a package another program holds open.
+// run, time fields typed out of range, a package another program holds open, and
+// the date taken from the calendar turned to another month.
 //
 // Needs a desktop to draw on (Wine on a virtual X display); see
 // scripts/windows/window_test.sh.
@@ -1024,6 +1025,133 @@ TEST_F(WindowByKeyboard, TheDateFieldOffersOnlyTheDatesAPackageCanCarry) {
       EXPECT_EQ(TextOf(log).find(L"Ошибка"), std::wstring::npos) << Utf8FromWide(TextOf(log));
     }
   }
+}
+
+// A click of the left mouse button at a point of a control, posted to the
+// control itself: both messages are queued before either is handled, so the
+// button-up arrives before any timer the button-down starts (the calendar's
+// arrows turn on by themselves while held), and neither the input queue nor
+// the foreground window plays a part.
+void PostClick(HWND control, POINT at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, where);
+  PostMessageW(control, WM_LBUTTONUP, 0, where);
+}
+
+// The date field's drop-down calendar, driven by the messages its clicks and
+// keys become. The field shows 2024-12-31; the calendar opened by the field's
+// button and turned on a month shows 2025-01-31 selected, another month
+// 2025-02-28 (the last day of the shorter month, in the next year), and turned
+// back 2025-01-31 (the chosen day comes back). Closed by the button, the field
+// takes the date shown; turned on again and left with Escape, the field keeps
+// it.
+TEST_F(WindowByKeyboard, TheCalendarTurnedToAnotherMonthGivesTheDateItShows) {
+  window_ = FindMainWindow();
+  ASSERT_NE(window_, nullptr) << "no window with the caption " << layout::kCaption;
+  HWND date = ChildAt(layout::kDateDate);
+  ASSERT_NE(date, nullptr);
+  MemoryInProcess remote(process_.hProcess, 4096);
+  ASSERT_NE(remote.Address(), 0);
+  SetForegroundWindow(window_);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == window_; }, 10s));
+
+  SYSTEMTIME chosen{};
+  chosen.wYear = 2024, chosen.wMonth = 12, chosen.wDay = 31;
+  ASSERT_TRUE(remote.Write(chosen));
+  ASSERT_TRUE(SendMessageW(date, DTM_SETSYSTEMTIME, GDT_VALID, remote.Address()));
+  const auto fieldDate = [&] {
+    SYSTEMTIME shown{};
+    SendMessageW(date, DTM_GETSYSTEMTIME, 0, remote.Address());
+    remote.Read(&shown);
+    return DateOf(shown);
+  };
+  ASSERT_EQ(fieldDate(), "2024-12-31");
+
+  HWND calendar = nullptr;
+  const auto calendarShown = [&] {
+    calendar = reinterpret_cast<HWND>(SendMessageW(date, DTM_GETMONTHCAL, 0, 0));
+    return calendar != nullptr && IsWindowVisible(calendar) != FALSE;
+  };
+  // The button at the field's right end opens the calendar, and closes it when
+  // it is open.
+  const auto clickFieldButton = [&] {
+    RECT field{};
+    GetClientRect(date, &field);
+    PostClick(date, POINT{field.right - 8, (field.top + field.bottom) / 2});
+  };
+  const auto openCalendar = [&] {
+    clickFieldButton();
+    return WaitFor(calendarShown, 20s);
+  };
+  const auto closeCalendar = [&] {
+    clickFieldButton();
+    return WaitFor([&] { return !calendarShown(); }, 20s);
+  };
+  // The month shown and the day selected, as the calendar tells them.
+  const auto calendarState = [&] {
+    SYSTEMTIME months[2]{};
+    SendMessageW(calendar, MCM_GETMONTHRANGE, GMR_VISIBLE, remote.Address());
+    remote.Read(&months);
+    SYSTEMTIME selected{};
+    SendMessageW(calendar, MCM_GETCURSEL, 0, remote.Address());
+    remote.Read(&selected);
+    return DateOf(months[0].wYear, months[0].wMonth, 1).substr(0, 7) + " " + DateOf(selected);
+  };
+  // A click on the calendar's arrow (next or previous month); the calendar has
+  // turned once it shows `expected` ("month selected-day").
+  // The calendar tells what lies at a point of it; the arrow is found by asking
+  // along the title, from the arrow's own end.
+  const auto arrowPoint = [&](UINT arrow, POINT* at) {
+    RECT place{};
+    GetClientRect(calendar, &place);
+    for (int y = 0; y < place.bottom / 3; y += 2) {
+      for (int step = 0; step < place.right; step += 2) {
+        MCHITTESTINFO hit{};
+        hit.cbSize = sizeof hit;
+        hit.pt = POINT{arrow == MCHT_TITLEBTNNEXT ? place.right - 1 - step : step, y};
+        remote.Write(hit);
+        SendMessageW(calendar, MCM_HITTEST, 0, remote.Address());
+        remote.Read(&hit);
+        if (hit.uHit == arrow) {
+          *at = hit.pt;
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  const auto turn = [&](UINT arrow, const std::string& expected) {
+    POINT at{};
+    if (!arrowPoint(arrow, &at)) {
+      ADD_FAILURE() << "the calendar shows no arrow";
+      return false;
+    }
+    PostClick(calendar, at);
+    std::string state;
+    const bool turned = WaitFor([&] { return (state = calendarState()) == expected; }, 20s);
+    EXPECT_TRUE(turned) << "the calendar shows " << state << ", not " << expected;
+    return turned;
+  };
+
+  ASSERT_TRUE(openCalendar()) << "the field's button does not open the calendar";
+  ASSERT_EQ(calendarState(), "2024-12 2024-12-31");
+  ASSERT_TRUE(turn(MCHT_TITLEBTNNEXT, "2025-01 2025-01-31"));
+  ASSERT_TRUE(turn(MCHT_TITLEBTNNEXT, "2025-02 2025-02-28"));
+  ASSERT_TRUE(turn(MCHT_TITLEBTNPREV, "2025-01 2025-01-31"));
+  ASSERT_TRUE(closeCalendar()) << "the field's button does not close the calendar";
+  EXPECT_EQ(fieldDate(), "2025-01-31");
+
+  // Escape (sent: handled before the answer comes back) leaves the old date,
+  // whether the calendar closes on it or is then closed by the button.
+  ASSERT_TRUE(openCalendar()) << "the field's button does not open the calendar again";
+  ASSERT_EQ(calendarState(), "2025-01 2025-01-31");
+  ASSERT_TRUE(turn(MCHT_TITLEBTNNEXT, "2025-02 2025-02-28"));
+  SendMessageW(calendar, WM_KEYDOWN, VK_ESCAPE, 0);
+  SendMessageW(calendar, WM_KEYUP, VK_ESCAPE, 0);
+  if (calendarShown()) {
+    ASSERT_TRUE(closeCalendar()) << "the field's button does not close the calendar";
+  }
+  EXPECT_EQ(fieldDate(), "2025-01-31");
 }
 
 // A package that another program holds open cannot be replaced: after "Да"
