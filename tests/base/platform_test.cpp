@@ -240,10 +240,10 @@ TEST(OutputFileFault, AFullDeviceNamesTheFileAsAskedAndSaysThereIsNoRoom) {
   const fs::path full = "/dev/full";
   const std::string reason = platform::ErrorText(ENOSPC);
 #endif
-  if (!platform::FileExists(full)) GTEST_SKIP() << "no full device";
   const std::string data(64 * 1024, 'x');
   OutputFile out;
-  out.Create(full);
+  // A device is no regular file to the system's look-ups (Wine's included): opening it tells.
+  if (!MessageOf([&] { out.Create(full); }).empty()) GTEST_SKIP() << "no full device";
   out.SetNameInMessages(PathFromUtf8("E:\\Пакеты\\package.tar.gz"));
   EXPECT_EQ(MessageOf([&] {
               out.Write(data.data(), data.size());
