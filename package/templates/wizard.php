@@ -545,8 +545,18 @@ class Step2 extends CWizardStep
 
 		foreach (WzkladrSessionKeys("progress") as $key)
 			unset($_SESSION[$key]);
-		// A new choice is processed from its start.
-		@unlink($_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/progress.dat");
+		// A new choice is processed from its start, and the scripts take only the
+		// requests of this run (see WzkladrIsRunOfUpload).
+		$uploadFolder = $_SERVER["DOCUMENT_ROOT"].$wizard->package->path."/upload/";
+		@unlink($uploadFolder."progress.dat");
+		$runId = $_SESSION["wzkladr_run_id"];
+		if (@file_put_contents($uploadFolder."run.dat.new", $runId) !== strlen($runId) || !@rename($uploadFolder."run.dat.new", $uploadFolder."run.dat"))
+		{
+			// A working folder that takes no file: step 1 prepares it anew and names what fails.
+			WzkladrForgetChoice();
+			$this->SetError(GetMessage("WZK_STEP2_ERROR_NO_LIST"), "no_list");
+			return;
+		}
 
 		if (empty($actions) && !$_SESSION["wzkladr_update_socrbase"] && !$_SESSION["wzkladr_update_deleted"])
 			$this->SetError(GetMessage("WZK_STEP2_ERROR_NO_ACTIONS"), "no_actions");

@@ -49,7 +49,7 @@ runTests([{
 
     // The files before the missing one are prepared, none after it.
     const before = files.slice(0, failed).map((f) => f.name);
-    checkEqual(["regions.csv", ...before].sort(), w.uploadFiles(site), "upload after the error");
+    checkEqual(["regions.csv", "run.dat", ...before].sort(), w.uploadFiles(site), "upload after the error");
     const timesBefore = mtimes(site, before);
     const failedAt = (await w.timeline(page)).length;
 
@@ -58,7 +58,7 @@ runTests([{
     await page.waitForFunction((count) => window.__wizardTimeline.length > count
       && getComputedStyle(document.getElementById("error_message")).display !== "none", failedAt, { timeout: 30000 });
     const againAt = (await w.timeline(page)).length;
-    checkEqual(["regions.csv", ...before].sort(), w.uploadFiles(site), "upload after a second try without the file");
+    checkEqual(["regions.csv", "run.dat", ...before].sort(), w.uploadFiles(site), "upload after a second try without the file");
 
     fs.renameSync(aside, site.sourceFile(missing.name));
     await page.click('#error_message input[type="button"]');
@@ -89,7 +89,7 @@ runTests([{
     check((await page.textContent("#output")).includes(loaderTexts.WZK_LOADER_ALL_LOADED), "the output ends with the all-loaded text");
 
     const expectedNames = ["regions.csv", ...files.map((f) => f.name), ...lists].sort();
-    checkEqual(expectedNames, w.uploadFiles(site), "files in upload");
+    checkEqual([...expectedNames, "run.dat"].sort(), w.uploadFiles(site), "files in upload: the prepared ones and the run of step 2");
     for (const name of expectedNames) w.checkConverted(site, name);
     checkEqual(timesBefore, mtimes(site, before), "the files prepared before the error are not prepared again");
   },

@@ -67,7 +67,7 @@ runTests([{
 
     // "upload": the region list (step 1), every prepared file, in UTF-8.
     const expectedNames = ["regions.csv", ...files.map((f) => f.name), ...lists].sort();
-    checkEqual(expectedNames, w.uploadFiles(site), "files in upload");
+    checkEqual([...expectedNames, "run.dat"].sort(), w.uploadFiles(site), "files in upload: the prepared ones and the run of step 2");
     for (const name of expectedNames) w.checkConverted(site, name);
   },
 }]);

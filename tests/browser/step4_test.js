@@ -109,7 +109,7 @@ runTests([{
     checkEqual({ progress: false, nextDisabled: false, waitShown: false }, { progress: end.progress, nextDisabled: end.nextDisabled, waitShown: end.waitShown },
       "at the end: no bar, no wait indicator, Next enabled");
     check((await page.textContent("#output")).includes(importTexts.WZK_IMPORT_ALL_DONE), "the output ends with the all-done text");
-    checkEqual(["progress.dat"], w.uploadFiles(site), "the import used up every prepared file; only its position is left");
+    checkEqual(["progress.dat", "run.dat"], w.uploadFiles(site), "the import used up every prepared file; only its position and its run are left");
 
     await w.pressNext(page, site, "final");
   },

@@ -124,7 +124,7 @@ TestCase("TheLoaderWaitsForABusyUploadFolderToo", function () {
         CheckEqual(array(array("name" => $expected[0], "args" => array($expected[1]))), ScriptCalls($answer), "$script: sent again later");
         Check(strpos($answer, ANSWER_END) !== false, "$script: a complete answer");
     }
-    CheckEqual(array("regions.csv"), TreeFiles($site->wizardFolder . "/upload"), "nothing is prepared");
+    CheckEqual(array("regions.csv", "run.dat"), TreeFiles($site->wizardFolder . "/upload"), "nothing is prepared");
     CheckEqual(array(), $site->ModuleCalls(), "the module is not called");
     fclose($lock);
     CheckEqual("enabled", RunChain($site, $page)->end, "once the folder is free the preparation completes");

@@ -86,7 +86,7 @@ TestCase("ImportFeedsTheModuleEveryLineOnceInOrder", function () {
         $units = 13;
         $requests = 21;
         CheckEqual(array_merge(array(0, 1), array_fill(0, $requests, 2), array(3, 4, 5)), $processing->Stages(), "$label: stages");
-        CheckEqual(array("progress.dat"), TreeFiles($site->wizardFolder . "/upload"), "$label: only the position is left in upload at the end");
+        CheckEqual(array("progress.dat", "run.dat"), TreeFiles($site->wizardFolder . "/upload"), "$label: only the position and the run are left in upload at the end");
 
         // Progress: the units done before each request, of all units.
         $positions = array();

@@ -64,9 +64,9 @@ TestCase("PreparationConvertsEveryChosenFileInOrder", function () {
         // street file of 01 has no lines and is prepared as an empty file.
         $source = $release->Files();
         $names = array_merge(array_column($files, 2), array("socrbase.csv", "deleted_regions.csv"));
-        CheckEqual(array_merge($names, array("regions.csv")), array_values(array_intersect(
-            array_merge($names, array("regions.csv")), TreeFiles($site->wizardFolder . "/upload"))), "$label: prepared files");
-        CheckEqual(count($names) + 1, count(TreeFiles($site->wizardFolder . "/upload")), "$label: nothing else in upload");
+        CheckEqual(array_merge($names, array("regions.csv", "run.dat")), array_values(array_intersect(
+            array_merge($names, array("regions.csv", "run.dat")), TreeFiles($site->wizardFolder . "/upload"))), "$label: prepared files");
+        CheckEqual(count($names) + 2, count(TreeFiles($site->wizardFolder . "/upload")), "$label: nothing else in upload but the run");
         foreach ($names as $name) {
             $expected = $site->Text(mb_convert_encoding($source[$name], "UTF-8", "Windows-1251"));
             CheckEqual($expected, file_get_contents($site->wizardFolder . "/upload/" . $name), "$label: $name");
@@ -209,7 +209,7 @@ TestCase("PreparationRefusesARegionCodeThatIsNotTwoDigits", function () {
         CheckEqual("error", $chain->end, "refused");
         CheckEqual(1, $chain->errorStage, "at stage 1");
         CheckEqual(array(0, 0), array($site->Session()["wzkladr_loader_action_index"], $site->Session()["wzkladr_loader_file_index"]), "no progress");
-        CheckEqual(array("regions.csv"), TreeFiles($site->wizardFolder . "/upload"), "nothing prepared");
+        CheckEqual(array("regions.csv", "run.dat"), TreeFiles($site->wizardFolder . "/upload"), "nothing prepared");
     });
 });
 
@@ -275,6 +275,7 @@ TestCase("PreparationFailsLoudlyAndGoesOnWhenTheCauseIsGone", function () {
             $prepared[] = $file[2];
         }
         $prepared[] = "regions.csv";
+        $prepared[] = "run.dat";
         sort($prepared);
         CheckEqual($prepared, TreeFiles($site->wizardFolder . "/upload"), "every file is prepared once the cause is gone");
     });

@@ -208,4 +208,35 @@ TestCase("StepsOneAndTwoWaitForAScriptRequestAtWork", function () {
         "step 2 takes the new choice");
 });
 
+TestCase("ARequestThatReadTheSessionBeforeANewRunActsOnNothing", function () {
+    // Where the session store does not lock, a request of the old page reads the
+    // session, then waits for the upload folder while step 2 of another tab makes
+    // a new run; when it gets the folder, the session it holds is the old run's.
+    $kinds = SiteKinds();
+    $site = NewSite($kinds["UTF-8, en"]);
+    $oldPage = PreparedRun($site);
+    $oldSession = $site->Session();
+    $site->ShowStepPage("step2");
+    CheckStep("step2_params", $site->Press("next", array("upd_reg_50" => "Y", "upd_reg_77" => null)), "a new run in another tab");
+    $newSession = $site->Session();
+    $upload = TreeFiles($site->wizardFolder . "/upload");
+
+    $site->SetSession($oldSession, false);
+    $chain = RunChain($site, $oldPage);
+    CheckEqual("error", $chain->end, "the old page's import is refused");
+    CheckContains($chain->errorHtml, $site->Messages("en", "scripts/import.php")["WZK_IMPORT_ERROR_REQUEST"], "and told so");
+    $loader = ScriptCalls($site->Request($site->wizardPath . "/scripts/loader.php", array(),
+        array("STEP" => 1, "lang" => "en", "sessid" => $site->SessionToken(), "RUN_ID" => $oldSession["wzkladr_run_id"])));
+    CheckEqual("RunError", $loader[0]["name"], "the old preparation's request is refused too");
+    CheckContains($loader[0]["args"][1], $site->Messages("en", "scripts/loader.php")["WZK_LOADER_ERROR_REQUEST"], "and told so");
+    CheckEqual(array(), $site->ModuleCalls(), "the module is not called");
+    CheckEqual($upload, TreeFiles($site->wizardFolder . "/upload"), "the working folder stays as the new run left it");
+
+    // The new run goes on from its start.
+    $site->SetSession($newSession, false);
+    CheckEqual("enabled", RunChain($site, $site->Press("next"))->end, "the new run's preparation completes");
+    CheckEqual("enabled", RunChain($site, $site->Press("next"))->end, "the new run's processing completes");
+    CheckEqual(array("50"), array_values(array_unique(array_column($site->ModuleCalls(), 1))), "only the new run's region reaches the module");
+});
+
 RunTests();

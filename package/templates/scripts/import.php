@@ -68,6 +68,15 @@ if ($uploadLock === false)
 	die();
 }
 
+// A request that read the session before a new run was made acts on nothing.
+if (!WzkladrIsRunOfUpload($uploadFolder))
+{
+	echo WzkladrImportError($step, WzkladrRefusalText($uploadFolder, GetMessage("WZK_IMPORT_ERROR_REQUEST"), GetMessage("WZK_IMPORT_ERROR_UNFINISHED")));
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
+
 // The position of the import is the one of the progress file; the session only mirrors it.
 if (!WzkladrLoadProgress($uploadFolder))
 {

@@ -52,6 +52,14 @@ if ($uploadLock === false)
 	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
 	die();
 }
+// A request that read the session before a new run was made acts on nothing.
+if (!WzkladrIsRunOfUpload(dirname(__FILE__)."/../upload/"))
+{
+	echo WzkladrScript("RunError(".$step.", '".CUtil::JSEscape(WzkladrErrorHtml(WzkladrRefusalText(dirname(__FILE__)."/../upload/", GetMessage("WZK_LOADER_ERROR_REQUEST"), GetMessage("WZK_LOADER_ERROR_UNFINISHED"))))."');");
+	WzkladrEndAnswer();
+	require($_SERVER["DOCUMENT_ROOT"]."/bitrix/modules/main/include/epilog_after.php");
+	die();
+}
 
 foreach (WzkladrSessionKeys("loader") as $key)
 	$_SESSION[$key] = isset($_SESSION[$key]) ? intval($_SESSION[$key]) : 0;

@@ -65,6 +65,17 @@ function WzkladrIsWizardRequest()
 		&& $_SESSION["wzkladr_run_id"] !== "" && $_REQUEST["RUN_ID"] === $_SESSION["wzkladr_run_id"];
 }
 
+// Whether the request is of the run that step 2's post made last, as it keeps it
+// in "upload/run.dat" while holding the folder's lock. A request reads the session
+// at its start; where the session store does not lock, a new run may have been
+// made since, while the request waited for the lock, and the session's copy it
+// holds is then stale. Asked once the request holds the lock.
+function WzkladrIsRunOfUpload($uploadFolder)
+{
+	$run = is_file($uploadFolder."run.dat") ? @file_get_contents($uploadFolder."run.dat") : false;
+	return is_string($run) && $run !== "" && isset($_REQUEST["RUN_ID"]) && is_string($_REQUEST["RUN_ID"]) && $_REQUEST["RUN_ID"] === $run;
+}
+
 // The region that a run has begun (StartUpdate) and not finished (FinishUpdate):
 // "upload/unfinished.dat" holds its code, name and run from just before its
 // begin until it is finished, so that it outlives the session's choice (Cancel,

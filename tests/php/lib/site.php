@@ -111,9 +111,15 @@ class StandinSite
         return unserialize(file_get_contents($file));
     }
 
-    public function SetSession($values)
+    // Writes the session; a run in it is also kept in upload/run.dat, as step 2's
+    // post keeps it, unless $asStep2Left is false (a copy of the session that a
+    // request read before a new run was made).
+    public function SetSession($values, $asStep2Left = true)
     {
         file_put_contents($this->StateFolder() . "/sess_standin", serialize($values));
+        if ($asStep2Left && isset($values["wzkladr_run_id"]) && is_dir($this->wizardFolder . "/upload")) {
+            file_put_contents($this->wizardFolder . "/upload/run.dat", $values["wzkladr_run_id"]);
+        }
     }
 
     public function ChangeSession($changes)
