@@ -226,13 +226,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_CLOSE:
-      if (running_) {
-        // The run stops at its next breath, removing what it wrote; the
-        // window closes when it has ended.
-        closeAfterRun_ = true;
-        return 0;
-      }
-      DestroyWindow(window_);
+      // During a run, the run stops at its next breath, removing what it
+      // wrote, and the window closes when it has ended.
+      if (session_.RequestClose() == ui::CloseAnswer::kCloseNow) DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -514,7 +510,8 @@ void MainWindow::OnCommand(int id, int code) {
   }
   if (code != BN_CLICKED) return;
   if (id == kOpenFolderButtonId) {
-    if (!packagePath_.empty()) platform::ShowInFileManager(platform::PathFromUtf8(packagePath_));
+    const std::string& package = session_.PackagePath();
+    if (!package.empty()) platform::ShowInFileManager(platform::PathFromUtf8(package));
   } else if (control == &layout::kStartButton) {
     StartRun();
   } else if (control == &layout::kShowSourceDialogButton) {
@@ -597,10 +594,9 @@ void MainWindow::ShowSourceChoice() {
   if (chosen) SetWindowTextW(field, chosen->c_str());
 }
 
-void MainWindow::ShowPackage() {
-  if (packagePath_.empty()) return;
+void MainWindow::ShowPackage(std::string_view logLine) {
   HWND log = Control(layout::kLogMessageDisplay);
-  const std::wstring line = WideFromUtf8("Пакет: " + packagePath_) + L"\r\n";
+  const std::wstring line = WideFromUtf8(logLine);
   const LRESULT end = SendMessageW(log, WM_GETTEXTLENGTH, 0, 0);
   SendMessageW(log, EM_SETSEL, end, end);
   SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
@@ -609,7 +605,6 @@ void MainWindow::ShowPackage() {
 }
 
 void MainWindow::HidePackage() {
-  packagePath_.clear();
   if (GetFocus() == openFolderButton_) SetFocus(Control(layout::kStartButton));
   ShowWindow(openFolderButton_, SW_HIDE);
 }

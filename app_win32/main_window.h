@@ -1,7 +1,8 @@
 // The operator's window on Windows, built with the Windows API and its common
 // controls from the layout both windows share: the two folders, the update
 // moment (GMT), the start button, two progress bars, the current-action label
-// and the run log. It is the run's front end (RunObserver).
+// and the run log. It is a view of the run session that both windows share
+// (ui/run_session.h), which is the run's front end.
 #pragma once
 
 #include <windows.h>
@@ -13,14 +14,15 @@
 
 #include "app_win32/date_calendar.h"
 #include "app_win32/log_text.h"
-#include "app_win32/message_pacer.h"
 #include "app_win32/pictures.h"
 #include "run/run_conversion.h"
 #include "ui/main_window_layout.h"
+#include "ui/run_session.h"
+#include "ui/run_view.h"
 
 namespace kladr::win32 {
 
-class MainWindow : private RunObserver {
+class MainWindow : private ui::RunView {
  public:
   static constexpr wchar_t kClassName[] = L"KladrPackMainWindow";
 
@@ -77,26 +79,24 @@ class MainWindow : private RunObserver {
   bool OnTimeArrows(const NMHDR& header);  // UDN_DELTAPOS
   RunRequest CurrentRunRequest() const;
   void StartRun();
-  void EnableInputControls(bool enable);
-  void SetLogColour(Rgb colour);
-  void ClearLog();
   void PumpPendingMessages();
 
-  // RunObserver.
-  void OnLogMessage(std::string_view text, bool isError) override;
-  void OnCurrentAction(std::string_view text) override;
-  void OnProgressRange(ProgressBar bar, int minimum, int maximum) override;
-  void OnProgressPosition(ProgressBar bar, int position) override;
-  void Breathe() override;
-  // The window was closed during the run: the run stops, then the window closes.
-  bool StopRequested() override { return closeAfterRun_; }
-  bool ConfirmOverwrite(std::string_view question) override;
-  void OnPackageComplete(std::string_view path) override { packagePath_ = path; }
-
+  // ui::RunView: what the session shows.
+  void SwitchInputs(bool enable) override;
+  void ClearLog() override;
+  void AppendLogEntry(std::string_view entry) override;
+  void SetLogColour(ui::LogColour colour) override;
+  void ShowCurrentAction(std::string_view text) override;
+  void ShowProgressRange(ProgressBar bar, int minimum, int maximum) override;
+  void ShowProgressPosition(ProgressBar bar, int position) override;
+  void ServePendingEvents() override { PumpPendingMessages(); }
+  bool AskYesNo(std::string_view caption, std::string_view question) override;
+  void ShowError(std::string_view caption, std::string_view message) override;
   // Once a run has left a package: its full path below the log (not in
   // log.txt, which is stored already) and the button that opens its folder.
-  void ShowPackage();
-  void HidePackage();
+  void ShowPackage(std::string_view logLine) override;
+  void HidePackage() override;
+  void CloseWindow() override { DestroyWindow(window_); }
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -117,17 +117,16 @@ class MainWindow : private RunObserver {
   HICON smallIcon_ = nullptr;
   Rgb logColour_ = kLogWhite;
   HBRUSH logBrush_ = nullptr;
-  MessagePacer pacer_;
-  bool running_ = false;
-  bool closeAfterRun_ = false;
   // The control that had the keyboard focus when the window was left, or when a
   // run started; it gets the focus back.
   HWND focusToRestore_ = nullptr;
   // "Открыть папку с пакетом", beside the start button; shown once a run has
   // left a package.
   HWND openFolderButton_ = nullptr;
-  std::string packagePath_;  // full path of the package the last run left (UTF-8)
   DateCalendar dateCalendar_;
+  // The run's state, its pacing and what closing does meanwhile; it lives as
+  // long as the window, across runs.
+  ui::RunSession session_{*this};
 };
 
 }  // namespace kladr::win32

@@ -1,12 +1,11 @@
-// The window as the run's front end: the request from the fields, the
-// idle/running switch, the log and its colour, the bars and the current action,
-// the message pump and the overwrite question.
+// The window as the run's front end: the request from the fields, and the
+// Windows side of what the run session shows (the inputs, the log and its
+// colour, the bars and the current action, the message pump, the message boxes).
 #include "app_win32/main_window.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <exception>
 
 #include "app_win32/run_request_fields.h"
 #include "app_win32/wide_text.h"
@@ -73,34 +72,13 @@ RunRequest MainWindow::CurrentRunRequest() const {
 }
 
 void MainWindow::StartRun() {
-  if (running_) return;
+  if (session_.RunGoesOn()) return;
   // A field still being typed in shows the value the run will use.
   for (size_t slot = 0; slot < kTimeFields.size(); ++slot) SettleTimeField(slot);
-  const RunRequest request = CurrentRunRequest();
-  running_ = true;
-  HidePackage();
-  EnableInputControls(false);
-  ClearLog();
-  RunOutcome outcome = RunOutcome::kStopped;
-  try {
-    outcome = RunConversion(request, *this);
-  } catch (const std::exception& error) {
-    // The run reports its own errors in the log; anything that still gets out
-    // is shown here.
-    const std::wstring text = WideFromUtf8(error.what());
-    MessageBoxW(window_, text.c_str(), L"Ошибка", MB_OK | MB_ICONERROR);
-  } catch (...) {
-    MessageBoxW(window_, L"непредвиденная ошибка", L"Ошибка", MB_OK | MB_ICONERROR);
-  }
-  SetLogColour(LogColourAfter(outcome));
-  if (LeftPackage(outcome)) ShowPackage();
-  else packagePath_.clear();
-  running_ = false;
-  EnableInputControls(true);
-  if (closeAfterRun_) DestroyWindow(window_);
+  session_.Run(CurrentRunRequest(), &RunConversion);
 }
 
-void MainWindow::EnableInputControls(bool enable) {
+void MainWindow::SwitchInputs(bool enable) {
   if (!enable) {
     // A disabled control cannot keep the focus: the window holds it during the
     // run (keys pressed meanwhile go nowhere), and the control gets it back.
@@ -116,7 +94,6 @@ void MainWindow::EnableInputControls(bool enable) {
   }
   for (HWND arrows : upDowns_) EnableWindow(arrows, enable ? TRUE : FALSE);
   if (enable) {
-    SetLabelText(Control(layout::kCurrentProgressLabel), WideFromUtf8(layout::kIdleActionText));
     if (focusToRestore_ != nullptr && (GetFocus() == window_ || GetFocus() == nullptr)) {
       SetFocus(focusToRestore_);
     }
@@ -124,23 +101,21 @@ void MainWindow::EnableInputControls(bool enable) {
   }
 }
 
-void MainWindow::ClearLog() {
-  SetWindowTextW(Control(layout::kLogMessageDisplay), L"");
-  SetLogColour(kLogWhite);
-}
+void MainWindow::ClearLog() { SetWindowTextW(Control(layout::kLogMessageDisplay), L""); }
 
-void MainWindow::SetLogColour(Rgb colour) {
-  if (colour == logColour_) return;
-  logColour_ = colour;
+void MainWindow::SetLogColour(ui::LogColour colour) {
+  const Rgb rgb = ui::RgbOf(colour);
+  if (rgb == logColour_) return;
+  logColour_ = rgb;
   HBRUSH old = logBrush_;
-  logBrush_ = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+  logBrush_ = CreateSolidBrush(RGB(rgb.red, rgb.green, rgb.blue));
   InvalidateRect(Control(layout::kLogMessageDisplay), nullptr, TRUE);
   if (old != nullptr) DeleteObject(old);
 }
 
-void MainWindow::OnLogMessage(std::string_view text, bool isError) {
+void MainWindow::AppendLogEntry(std::string_view text) {
   HWND log = Control(layout::kLogMessageDisplay);
-  const std::wstring entry = LogEntryText(text);
+  const std::wstring entry = WideFromUtf8(text);
   // The log follows the end unless the reader has scrolled up to read, or has
   // put the caret or a selection somewhere before the end.
   SCROLLINFO scroll{};
@@ -162,28 +137,23 @@ void MainWindow::OnLogMessage(std::string_view text, bool isError) {
     const LRESULT nowVisible = SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0);
     SendMessageW(log, EM_LINESCROLL, 0, firstVisible - nowVisible);
   }
-  if (isError) SetLogColour(kLogLightRed);
 }
 
-void MainWindow::OnCurrentAction(std::string_view text) {
+void MainWindow::ShowCurrentAction(std::string_view text) {
   SetLabelText(Control(layout::kCurrentProgressLabel), WideFromUtf8(text));
 }
 
-void MainWindow::OnProgressRange(ProgressBar bar, int minimum, int maximum) {
+void MainWindow::ShowProgressRange(ProgressBar bar, int minimum, int maximum) {
   HWND handle = Control(bar == ProgressBar::kOverall ? layout::kGlobalProgressBar
                                                      : layout::kCurrentProgressBar);
   SendMessageW(handle, PBM_SETRANGE32, minimum, std::max(minimum, maximum));
 }
 
-void MainWindow::OnProgressPosition(ProgressBar bar, int position) {
+void MainWindow::ShowProgressPosition(ProgressBar bar, int position) {
   HWND handle = Control(bar == ProgressBar::kOverall ? layout::kGlobalProgressBar
                                                      : layout::kCurrentProgressBar);
   SendMessageW(handle, PBM_SETPOS, position, 0);
   UpdateWindow(handle);
-}
-
-void MainWindow::Breathe() {
-  if (pacer_.Tick()) PumpPendingMessages();
 }
 
 void MainWindow::PumpPendingMessages() {
@@ -201,9 +171,16 @@ void MainWindow::PumpPendingMessages() {
   }
 }
 
-bool MainWindow::ConfirmOverwrite(std::string_view question) {
+bool MainWindow::AskYesNo(std::string_view caption, std::string_view question) {
+  const std::wstring title = WideFromUtf8(caption);
   const std::wstring text = WideFromUtf8(question);
-  return MessageBoxW(window_, text.c_str(), L"Предупреждение", MB_YESNO | MB_ICONWARNING) == IDYES;
+  return MessageBoxW(window_, text.c_str(), title.c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+void MainWindow::ShowError(std::string_view caption, std::string_view message) {
+  const std::wstring title = WideFromUtf8(caption);
+  const std::wstring text = WideFromUtf8(message);
+  MessageBoxW(window_, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace kladr::win32

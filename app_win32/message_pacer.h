@@ -1,27 +1,11 @@
-// Decides when a long run lets the window serve its pending messages: on every
-// 20th call, the first time on the 21st. The count lives as long as the window,
-// across runs, so that short runs still breathe now and then.
+// When a long run lets the window serve its pending messages: the run
+// session's pacing (ui/message_pacer.h), which both windows share.
 #pragma once
+
+#include "ui/message_pacer.h"
 
 namespace kladr::win32 {
 
-class MessagePacer {
- public:
-  static constexpr int kCallsPerPump = 20;
-
-  // Called once per record; true when the pending messages are to be served now.
-  bool Tick() {
-    bool pump = false;
-    if (calls_ == kCallsPerPump) {
-      pump = true;
-      calls_ = 0;
-    }
-    ++calls_;
-    return pump;
-  }
-
- private:
-  int calls_ = 0;
-};
+using MessagePacer = ui::MessagePacer;
 
 }  // namespace kladr::win32

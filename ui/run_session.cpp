@@ -9,7 +9,7 @@
 namespace kladr::ui {
 
 void RunSession::Run(const RunRequest& request, const Runner& runner) {
-  if (state_ == RunState::kRunning || state_ == RunState::kStopping) return;
+  if (RunGoesOn()) return;
   state_ = RunState::kRunning;
   closeAfterRun_ = false;
   packagePath_.clear();
@@ -48,7 +48,7 @@ RunOutcome RunSession::RunCatching(const RunRequest& request, const Runner& runn
 }
 
 CloseAnswer RunSession::RequestClose() {
-  if (state_ != RunState::kRunning && state_ != RunState::kStopping) return CloseAnswer::kCloseNow;
+  if (!RunGoesOn()) return CloseAnswer::kCloseNow;
   // The run is on the window's thread, below the event loop that delivered
   // the close: it stops at its next breath, and the window closes after it.
   state_ = RunState::kStopping;

@@ -59,6 +59,7 @@ class RunSession : public RunObserver {
   void ShowIdle();
 
   RunState State() const { return state_; }
+  bool RunGoesOn() const { return state_ == RunState::kRunning || state_ == RunState::kStopping; }
   // How the last run ended (none before the first has ended).
   std::optional<RunOutcome> LastOutcome() const { return lastOutcome_; }
   // Full path (UTF-8) of the package the last run left; empty when it left none.

@@ -24,7 +24,7 @@ cmake -S "$repo" -B "$build" \
   -DCMAKE_BUILD_TYPE=Release -DKLADR_BUILD_GUI=OFF -DKLADR_BUILD_BENCH=OFF \
   -DKLADR_WINDOWS_LIBARCHIVE="$libarchive" "$@"
 targets=(kladr-pack kladr-pack-gui app_win32_keyboard_test)
-for area in base kladr output package run cli windows app_win32; do
+for area in base kladr output package run cli ui windows app_win32; do
   if compgen -G "$repo/tests/$area/*.cpp" >/dev/null; then targets+=("${area}_tests"); fi
 done
 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
