@@ -14,6 +14,7 @@
 #endif
 
 #include "base/error.h"
+#include "base/error_reasons.h"
 #include "base/platform_errors.h"
 
 namespace kladr::platform {
@@ -66,6 +67,8 @@ locale_t UserMessagesLocale() {
 }  // namespace
 
 std::string ErrorText(int errorNumber) {
+  std::string common = CommonReason(errorNumber);
+  if (!common.empty()) return common;
   const locale_t locale = UserMessagesLocale();
   return locale != static_cast<locale_t>(0) ? strerror_l(errorNumber, locale) : std::strerror(errorNumber);
 }
@@ -76,9 +79,18 @@ std::string ReasonOf(const std::error_code& error) {
   return error.message();
 }
 #else
-std::string ErrorText(int errorNumber) { return std::strerror(errorNumber); }
+std::string ErrorText(int errorNumber) {
+  std::string common = CommonReason(errorNumber);
+  return common.empty() ? std::strerror(errorNumber) : common;
+}
 
-std::string ReasonOf(const std::error_code& error) { return error.message(); }
+std::string ReasonOf(const std::error_code& error) {
+  // The standard library's file system calls report the C library's numbers
+  // (generic) or the system's own codes (system).
+  if (error.category() == std::generic_category()) return ErrorText(error.value());
+  if (error.category() == std::system_category()) return ReasonOfSystemCode(static_cast<unsigned long>(error.value()));
+  return error.message();
+}
 #endif
 
 void ThrowWriteError(const fs::path& path, int errorNumber) { ThrowWriteError(path, ErrorText(errorNumber)); }

@@ -7,11 +7,17 @@
 
 namespace kladr::platform {
 
-// The system's text for an error number (errno), in UTF-8, in the language of
-// the user's messages where the system has it.
+// The reason for an error number (errno), in UTF-8: the common ones in the
+// same Russian words on every system (base/error_reasons.h), the rest in the
+// system's text, in the language of the user's messages where it has them.
 std::string ErrorText(int errorNumber);
 // The same for an error of the standard library's file system calls.
 std::string ReasonOf(const std::error_code& error);
+#ifdef _WIN32
+// The reason for a Windows error code (GetLastError): the common reasons in the
+// same words as ErrorText's, the system's own text for the rest.
+std::string ReasonOfSystemCode(unsigned long code);
+#endif
 
 // Every message names the file in quotes and ends with the reason after ": "
 // (callers that rename the file in a message cut the reason there).

@@ -23,6 +23,7 @@
 #undef ReplaceFile
 
 #include "base/error.h"
+#include "base/error_reasons.h"
 #include "base/platform_errors.h"
 
 namespace kladr::platform {
@@ -42,7 +43,7 @@ std::string Utf8FromWide(std::wstring_view wide) {
 }
 
 // The system's message for a Windows error code, without its line break.
-std::string SystemErrorText(DWORD code) {
+std::string SystemMessage(DWORD code) {
   wchar_t* buffer = nullptr;
   const DWORD n = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -53,6 +54,67 @@ std::string SystemErrorText(DWORD code) {
                            text.back() == L'.'))
     text.pop_back();
   return text.empty() ? "системная ошибка " + std::to_string(code) : Utf8FromWide(text);
+}
+
+// The error number whose common reason a Windows error code tells; 0 when the
+// code has none.
+int ErrorNumberOfSystemCode(DWORD code) {
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_DIR_NOT_EMPTY:
+      return ENOTEMPTY;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+      return EIO;
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_FILE_TOO_LARGE:
+      return EFBIG;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    default:
+      return 0;
+  }
+}
+
+// Why a C runtime call failed: the system's code it kept where the failure
+// came from the system (it tells more than the errno it was folded into),
+// else its errno. The caller clears _doserrno before the call.
+std::string ReasonOfRuntimeFailure(int errorNumber) {
+  const DWORD code = static_cast<DWORD>(_doserrno);
+  return code != 0 ? ReasonOfSystemCode(code) : ErrorText(errorNumber);
 }
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
@@ -141,6 +203,12 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
+std::string ReasonOfSystemCode(unsigned long code) {
+  const int errorNumber = ErrorNumberOfSystemCode(static_cast<DWORD>(code));
+  std::string common = errorNumber != 0 ? CommonReason(errorNumber) : std::string();
+  return common.empty() ? SystemMessage(static_cast<DWORD>(code)) : common;
+}
+
 void OpenClosedStandardDescriptors() {
   struct Standard {
     int descriptor;
@@ -193,12 +261,12 @@ bool RegularFileExists(const fs::path& path) {
 
 void RemoveFile(const fs::path& path) {
   if (DeleteFileW(path.c_str())) return;
-  ThrowRemoveError(path, SystemErrorText(GetLastError()));
+  ThrowRemoveError(path, ReasonOfSystemCode(GetLastError()));
 }
 
 void ReplaceFile(const fs::path& from, const fs::path& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
-  ThrowRenameError(from, to, SystemErrorText(GetLastError()));
+  ThrowRenameError(from, to, ReasonOfSystemCode(GetLastError()));
 }
 
 bool MoveFileIfAbsent(const fs::path& from, const fs::path& to) {
@@ -206,7 +274,7 @@ bool MoveFileIfAbsent(const fs::path& from, const fs::path& to) {
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-  ThrowRenameError(from, to, SystemErrorText(error));
+  ThrowRenameError(from, to, ReasonOfSystemCode(error));
 }
 
 FileIdentity IdentityOf(const fs::path& path) {
@@ -242,7 +310,7 @@ std::string WhyNotReplaceable(const fs::path& path) {
   if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
     return "файл используется другой программой";
   if (error == ERROR_ACCESS_DENIED) return "доступ запрещён";
-  return SystemErrorText(error);
+  return ReasonOfSystemCode(error);
 }
 
 Utf8TextInThisThread::Utf8TextInThisThread() = default;
@@ -288,9 +356,10 @@ void InputFile::Open(const fs::path& path) {
   Close();
   path_ = path;
   int fd = -1;
+  _doserrno = 0;
   const errno_t err =
       _wsopen_s(&fd, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, _S_IREAD);
-  if (err != 0 || fd < 0) ThrowOpenError(path, err);
+  if (err != 0 || fd < 0) ThrowOpenError(path, err, ReasonOfRuntimeFailure(err));
   struct _stat64 st {};
   if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFDIR) != 0) {
     _close(fd);
@@ -315,11 +384,12 @@ void InputFile::Close() {
 size_t InputFile::ReadAt(int64_t offset, void* buffer, size_t count) {
   size_t done = 0;
   auto* out = static_cast<char*>(buffer);
-  if (_lseeki64(handle_, offset, SEEK_SET) < 0) ThrowReadError(path_, errno);
+  _doserrno = 0;
+  if (_lseeki64(handle_, offset, SEEK_SET) < 0) ThrowReadError(path_, ReasonOfRuntimeFailure(errno));
   while (done < count) {
     const unsigned chunk = static_cast<unsigned>(std::min<size_t>(count - done, INT_MAX));
     const int n = _read(handle_, out + done, chunk);
-    if (n < 0) ThrowReadError(path_, errno);
+    if (n < 0) ThrowReadError(path_, ReasonOfRuntimeFailure(errno));
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
@@ -335,12 +405,12 @@ namespace {
 
 [[noreturn]] void ThrowCreateFailure(const fs::path& path, int errorNumber) {
   const std::string plain = PlainReason(static_cast<DWORD>(_doserrno), path);
-  ThrowCreateError(path, errorNumber, plain.empty() ? ErrorText(errorNumber) : plain);
+  ThrowCreateError(path, errorNumber, plain.empty() ? ReasonOfRuntimeFailure(errorNumber) : plain);
 }
 
 std::string WriteFailureReason(DWORD code, const fs::path& path) {
   const std::string plain = PlainReason(code, path);
-  return plain.empty() ? SystemErrorText(code) : plain;
+  return plain.empty() ? ReasonOfSystemCode(code) : plain;
 }
 
 HANDLE SystemHandle(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
@@ -407,6 +477,7 @@ OutputFile::~OutputFile() {
 void OutputFile::Create(const fs::path& path) {
   path_ = path;
   int fd = -1;
+  _doserrno = 0;
   const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
                                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
   if (err != 0 || fd < 0) ThrowCreateFailure(path, err);
@@ -416,6 +487,7 @@ void OutputFile::Create(const fs::path& path) {
 void OutputFile::CreateNew(const fs::path& path) {
   path_ = path;
   int fd = -1;
+  _doserrno = 0;
   const errno_t err = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                                 _SH_DENYWR, _S_IREAD | _S_IWRITE);
   if (err != 0 || fd < 0) ThrowCreateFailure(path, err);
@@ -455,7 +527,7 @@ fs::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reas
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) {
-    if (reason) *reason = ec.message();
+    if (reason) *reason = ReasonOf(ec);
     return {};
   }
   // The user's own temporary folder is closed to other users; a folder made
@@ -469,7 +541,7 @@ fs::path CreatePrivateTemporaryFolder(std::string_view prefix, std::string* reas
     if (CreateDirectoryW(candidate.c_str(), nullptr)) return candidate;
     const DWORD error = GetLastError();
     if (error != ERROR_ALREADY_EXISTS) {
-      if (reason) *reason = std::system_category().message(static_cast<int>(error));
+      if (reason) *reason = ReasonOfSystemCode(error);
       return {};
     }
   }

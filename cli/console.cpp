@@ -185,8 +185,8 @@ bool WriteReport(std::FILE* out, const std::vector<std::string>& pieces, std::FI
   written = std::fflush(out) == 0 && written && std::ferror(out) == 0;
   if (written) return true;
   const int error = errno;
-  WriteText(messages, TrFormat("kladr-pack: the report could not be written: %s\n",
-                               {error != 0 ? std::string_view(std::strerror(error)) : Tr("write error")}));
+  const std::string reason = error != 0 ? ReasonInLanguage(error) : std::string(Tr("write error"));
+  WriteText(messages, TrFormat("kladr-pack: the report could not be written: %s\n", {reason}));
   std::fflush(messages);
   return false;
 }

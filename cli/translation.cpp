@@ -1,8 +1,10 @@
 #include "cli/translation.h"
 
+#include <cstring>
 #include <optional>
 
 #include "base/platform.h"
+#include "base/platform_errors.h"
 #include "cli/message_catalogue.h"
 
 namespace kladr::cli {
@@ -30,6 +32,10 @@ std::string_view Tr(std::string_view english) {
   if (chosenLanguage == Language::kEnglish) return english;
   const std::string_view translation = RussianCatalogue().Find(english);
   return translation.empty() ? english : translation;
+}
+
+std::string ReasonInLanguage(int errorNumber) {
+  return chosenLanguage == Language::kRussian ? platform::ErrorText(errorNumber) : std::strerror(errorNumber);
 }
 
 std::string TrFormat(std::string_view english, std::initializer_list<std::string_view> values) {

@@ -29,6 +29,10 @@ std::string_view Tr(std::string_view english);
 // it where it is shown.
 constexpr std::string_view TrLater(std::string_view english) { return english; }
 
+// Why a system call failed (errno), in the chosen language: the C library's
+// English text, or the project's Russian words for the common reasons.
+std::string ReasonInLanguage(int errorNumber);
+
 // Tr(english) with each "%s" replaced by the next of `values` in turn ("%%"
 // stays a percent sign). A translation may not reorder them: the catalogue is
 // built with format checks.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -289,7 +290,8 @@ TEST_F(PlatformFiles, ReplaceAndRemove) {
 }
 
 // Each failing file operation says, in the operator's language, what could not
-// be done to which file, and why (the system's reason after the name).
+// be done to which file, and why: "no such file" in the same Russian words on
+// every system, whether the C library or the system itself reported it.
 TEST_F(PlatformFiles, FailuresNameTheFileAndTheReasonInRussian) {
   const fs::path missing = root_ / PathFromUtf8("Нет такой папки") / "KLADR.DBF";
   const fs::path absent = root_ / PathFromUtf8("пакет.tar.gz");
@@ -299,31 +301,86 @@ TEST_F(PlatformFiles, FailuresNameTheFileAndTheReasonInRussian) {
     const char* what;
     std::function<void()> action;
     std::string start;
-    bool reasonIsErrno;  // the C library's text for "no such file" on every system
   } cases[] = {
-      {"open", [&] { InputFile().Open(missing); }, "не удалось открыть файл \"" + missingText + "\": ", true},
-      {"create", [&] { OutputFile().Create(missing); }, "не удалось создать файл \"" + missingText + "\": ", true},
-      {"create new", [&] { OutputFile().CreateNew(missing); }, "не удалось создать файл \"" + missingText + "\": ",
-       true},
-      {"remove", [&] { platform::RemoveFile(absent); }, "не удалось удалить файл \"" + absentText + "\": ", false},
+      {"open", [&] { InputFile().Open(missing); }, "не удалось открыть файл \"" + missingText + "\": "},
+      {"create", [&] { OutputFile().Create(missing); }, "не удалось создать файл \"" + missingText + "\": "},
+      {"create new", [&] { OutputFile().CreateNew(missing); }, "не удалось создать файл \"" + missingText + "\": "},
+      {"remove", [&] { platform::RemoveFile(absent); }, "не удалось удалить файл \"" + absentText + "\": "},
       {"rename", [&] { platform::ReplaceFile(absent, missing); },
-       "не удалось переименовать файл \"" + absentText + "\" в \"" + missingText + "\": ", false},
+       "не удалось переименовать файл \"" + absentText + "\" в \"" + missingText + "\": "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string message = MessageOf(c.action);
-    ASSERT_TRUE(message.starts_with(c.start)) << message;
-    const std::string reason = message.substr(c.start.size());
-    EXPECT_FALSE(reason.empty());
-#ifndef _WIN32
-    EXPECT_EQ(reason, platform::ErrorText(ENOENT));
-#else
-    if (c.reasonIsErrno) {
-      EXPECT_EQ(reason, platform::ErrorText(ENOENT));
-    }
-#endif
+    EXPECT_EQ(MessageOf(c.action), c.start + "нет такого файла или папки");
   }
 }
+
+// The common reasons read the same Russian words on every system and in any
+// locale (the system's own texts are English on Windows' C library and follow
+// the locale elsewhere); the rest keep the system's text.
+TEST(ErrorReasons, CommonReasonsHaveOneRussianTextOnEverySystem) {
+  const struct {
+    int number;
+    const char* text;
+  } reasons[] = {
+      {ENOENT, "нет такого файла или папки"},
+      {EACCES, "доступ запрещён"},
+      {EPERM, "доступ запрещён"},
+      {ENOSPC, "на диске не хватает места"},
+      {EROFS, "диск защищён от записи"},
+      {EEXIST, "файл уже существует"},
+      {EISDIR, "это папка, а не файл"},
+      {ENOTDIR, "часть пути не является папкой"},
+      {EMFILE, "открыто слишком много файлов"},
+      {EIO, "ошибка ввода-вывода"},
+      {EINVAL, "недопустимый аргумент"},
+      {EFBIG, "файл слишком велик"},
+      {ENAMETOOLONG, "слишком длинное имя файла"},
+  };
+  for (const auto& r : reasons) EXPECT_EQ(platform::ErrorText(r.number), r.text) << r.number;
+  // One the table leaves to the system.
+  EXPECT_EQ(platform::ErrorText(EDOM).find("доступ"), std::string::npos);
+  EXPECT_FALSE(platform::ErrorText(EDOM).empty());
+  EXPECT_EQ(platform::ReasonOf(std::make_error_code(std::errc::no_space_on_device)), "на диске не хватает места");
+#ifdef _WIN32
+  // Windows' own codes give the same words.
+  const struct {
+    DWORD code;
+    const char* text;
+  } codes[] = {
+      {ERROR_FILE_NOT_FOUND, "нет такого файла или папки"},
+      {ERROR_PATH_NOT_FOUND, "нет такого файла или папки"},
+      {ERROR_ACCESS_DENIED, "доступ запрещён"},
+      {ERROR_DISK_FULL, "на диске не хватает места"},
+      {ERROR_HANDLE_DISK_FULL, "на диске не хватает места"},
+      {ERROR_WRITE_PROTECT, "диск защищён от записи"},
+      {ERROR_ALREADY_EXISTS, "файл уже существует"},
+      {ERROR_TOO_MANY_OPEN_FILES, "открыто слишком много файлов"},
+      {ERROR_CRC, "ошибка ввода-вывода"},
+      {ERROR_DIRECTORY, "часть пути не является папкой"},
+  };
+  for (const auto& c : codes) {
+    EXPECT_EQ(platform::ReasonOfSystemCode(c.code), c.text) << c.code;
+    EXPECT_EQ(platform::ReasonOf(std::error_code(static_cast<int>(c.code), std::system_category())), c.text)
+        << c.code;
+  }
+  EXPECT_FALSE(platform::ReasonOfSystemCode(ERROR_NOT_SUPPORTED).empty());
+#endif
+}
+
+#ifdef _WIN32
+// A read-only file cannot be removed, and the reason is told from the system's
+// own code in the same words as anywhere else (not the system's text).
+TEST_F(PlatformFiles, AReadOnlyFileIsNotRemovedAndTheReasonIsRussian) {
+  const fs::path file = root_ / PathFromUtf8("пакет.tar.gz");
+  WriteWithOutputFile(file, "old package");
+  ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(MessageOf([&] { platform::RemoveFile(file); }),
+            "не удалось удалить файл \"" + PathToUtf8(file) + "\": доступ запрещён");
+  EXPECT_EQ(ReadBytes(file), "old package");
+  SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 // The final step without a confirmed overwrite: the name is taken only while
 // it is free, and a file that has it stays as it was.

@@ -94,7 +94,7 @@ TEST_F(KladrPackOutputFault, AFileSizeLimitHalfwayExits1AndKeepsTheOldPackage) {
   // The package is named as the operator knows it, not by the run's own
   // temporary file ("<package>.<eight hex digits>.part").
   const std::string error =
-      "Ошибка: не удалось записать файл \"" + (dest_ / kPackage).string() + "\": " + std::strerror(EFBIG) + "\n\n";
+      "Ошибка: не удалось записать файл \"" + (dest_ / kPackage).string() + "\": файл слишком велик\n\n";
   EXPECT_TRUE(out_.ends_with(error)) << out_;
   EXPECT_EQ(out_.find(".part"), std::string::npos) << out_;
   EXPECT_EQ(DestFiles(), (std::vector<std::string>{kPackage}));

@@ -428,6 +428,13 @@ TEST_F(KladrPackVerify, AReportThatCannotBeWrittenExits1WithALine) {
   const ProgramResult r = RunKladrPack({"--verify", package.string()}, root, toFullDevice);
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err, "kladr-pack: the report could not be written: " + std::string(std::strerror(ENOSPC)) + "\n");
+  // Under a Russian locale the reason is Russian too, in the words of the run's
+  // own messages.
+  const ProgramResult russian = RunKladrPack(
+      {"--verify", package.string()}, root,
+      {"env", "-u", "LC_ALL", "-u", "LC_MESSAGES", "LANG=ru_RU.UTF-8", "/bin/sh", "-c", "exec \"$@\" >/dev/full", "sh"});
+  EXPECT_EQ(russian.status, 1) << russian.err;
+  EXPECT_EQ(russian.err, "kladr-pack: отчёт не удалось записать: на диске не хватает места\n");
   EXPECT_EQ(Verify(package).status, 0);
 }
 #endif

@@ -439,7 +439,7 @@ TEST_F(GzFileStreamTest, FullDeviceFailsLoudly) {
   } catch (const KladrError& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find("/dev/full"), std::string::npos) << message;
-    EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+    EXPECT_NE(message.find(platform::ErrorText(ENOSPC)), std::string::npos) << message;
   }
 }
 
@@ -476,7 +476,7 @@ void RunUnderFileSizeLimit(const fs::path& path, rlim_t limit, const std::string
     if (current != step) std::_Exit(8);
     const std::string message = e.what();
     if (message.find(path.string()) == std::string::npos ||
-        message.find(std::strerror(EFBIG)) == std::string::npos)
+        message.find(platform::ErrorText(EFBIG)) == std::string::npos)
       std::_Exit(7);
     // Once broken, the stream never completes the file.
     bool refused = false;
