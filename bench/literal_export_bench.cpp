@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "package/wizard_package.h"
+#include "package/write/wizard_package.h"
 #include "run/control_values.h"
 #include "run/package_file.h"
 #include "run/region_export.h"

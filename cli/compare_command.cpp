@@ -9,10 +9,10 @@
 #include "base/error.h"
 #include "base/platform.h"
 #include "cli/console.h"
-#include "package/comparison_alarms.h"
-#include "package/comparison_csv.h"
-#include "package/comparison_text.h"
-#include "package/package_comparison.h"
+#include "package/compare/comparison_alarms.h"
+#include "package/compare/comparison_csv.h"
+#include "package/compare/comparison_text.h"
+#include "package/compare/package_comparison.h"
 
 namespace kladr::cli {
 

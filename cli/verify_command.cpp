@@ -8,7 +8,7 @@
 
 #include "base/platform.h"
 #include "cli/console.h"
-#include "package/package_check.h"
+#include "package/check/package_check.h"
 
 namespace kladr::cli {
 

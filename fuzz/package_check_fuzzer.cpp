@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "package/package_check.h"
+#include "package/check/package_check.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/platform.h"
-#include "package/wizard_package.h"
+#include "package/write/wizard_package.h"
 #include "run/run_context.h"
 #include "run/update_moment.h"
 

@@ -14,7 +14,7 @@
 #include "kladr/folder_tables.h"
 #include "kladr/kladr_tables.h"
 #include "kladr/release_source.h"
-#include "package/wizard_package.h"
+#include "package/write/wizard_package.h"
 #include "run/control_values.h"
 #include "run/elapsed_time.h"
 #include "run/mismatch_causes.h"

@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "package/package_check.h"
+#include "package/check/package_check.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/example_release.h"
 #include "tests/support/program_run.h"

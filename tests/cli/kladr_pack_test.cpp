@@ -25,7 +25,7 @@
 #include "tests/support/text_lines.h"
 
 #ifdef _WIN32
-#include "package/package_check.h"
+#include "package/check/package_check.h"
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "output/cp1251.h"
-#include "package/tar_writer.h"
+#include "package/write/tar_writer.h"
 #include "tests/support/example_release.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"

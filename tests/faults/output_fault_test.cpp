@@ -21,7 +21,7 @@
 
 #include "base/platform.h"
 #include "base/platform_errors.h"
-#include "package/package_check.h"
+#include "package/check/package_check.h"
 #include "tests/support/run_sandbox.h"
 #include "tests/support/example_release.h"
 #include "tests/support/dbf_writer.h"

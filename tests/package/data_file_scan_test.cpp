@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "package/data_file_scan.h"
+#include "package/check/data_file_scan.h"
 
 namespace kladr {
 namespace {

@@ -22,9 +22,9 @@
 
 #include "base/error.h"
 #include "base/platform_errors.h"
-#include "package/deflate_thread.h"
-#include "package/gzip_file_stream.h"
-#include "package/tar_writer.h"
+#include "package/write/deflate_thread.h"
+#include "package/write/gzip_file_stream.h"
+#include "package/write/tar_writer.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"
 

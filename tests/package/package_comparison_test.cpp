@@ -9,9 +9,9 @@
 #include <string>
 
 #include "base/error.h"
-#include "package/comparison_text.h"
-#include "package/package_comparison.h"
-#include "package/tar_writer.h"
+#include "package/compare/comparison_text.h"
+#include "package/compare/package_comparison.h"
+#include "package/write/tar_writer.h"
 #include "run/run_conversion.h"
 #include "tests/support/archive_reader.h"
 #include "tests/support/dbf_writer.h"

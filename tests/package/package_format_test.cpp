@@ -9,7 +9,7 @@
 
 #include "kladr/kladr_tables.h"
 #include "output/cp1251.h"
-#include "package/embedded_files.h"
+#include "package/write/embedded_files.h"
 #include "package/format/data_files.h"
 #include "package/format/log_lines.h"
 #include "package/format/package_names.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "package/record_key_table.h"
+#include "package/compare/record_key_table.h"
 
 namespace kladr {
 namespace {

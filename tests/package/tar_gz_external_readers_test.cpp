@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "package/gzip_file_stream.h"
-#include "package/tar_writer.h"
+#include "package/write/gzip_file_stream.h"
+#include "package/write/tar_writer.h"
 #include "tests/support/dbf_writer.h"
 #include "tests/support/text_lines.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/error.h"
-#include "package/tar_writer.h"
+#include "package/write/tar_writer.h"
 #include "tests/support/archive_reader.h"
 
 namespace kladr {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "package/tar_writer.h"
+#include "package/write/tar_writer.h"
 #include "tests/support/archive_reader.h"
 
 namespace kladr {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "package/embedded_files.h"
-#include "package/wizard_package.h"
+#include "package/write/embedded_files.h"
+#include "package/write/wizard_package.h"
 #include "tests/support/dbf_writer.h"
 
 namespace kladr {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/embedded_files.h"
+#include "package/write/embedded_files.h"
 
 namespace kladr {
 namespace {

@@ -17,8 +17,8 @@
 #include "base/platform.h"
 #include "base/platform_errors.h"
 #include "kladr_settings.h"
-#include "package/embedded_files.h"
-#include "package/wizard_package.h"
+#include "package/write/embedded_files.h"
+#include "package/write/wizard_package.h"
 #include "tests/support/archive_reader.h"
 
 namespace kladr {

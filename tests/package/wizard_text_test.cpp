@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/date_time.h"
-#include "package/wizard_package.h"
+#include "package/write/wizard_package.h"
 
 namespace kladr {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/platform.h"
-#include "package/gzip_file_stream.h"
+#include "package/write/gzip_file_stream.h"
 #include "tests/support/example_release.h"
 #include "tests/support/release_archive.h"
 #include "tests/support/run_sandbox.h"

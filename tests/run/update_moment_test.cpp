@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/date_time.h"
-#include "package/wizard_package.h"
+#include "package/write/wizard_package.h"
 #include "run/package_file.h"
 #include "run/update_moment.h"
 

@@ -1,7 +1,7 @@
 // With no flush in between, deflate's output does not depend on how its input
 // is cut into pieces: chunk after chunk gives the bytes that one call over the
 // whole stream gives.
-#include "package/deflate_thread.h"
+#include "package/write/deflate_thread.h"
 
 #include <zlib.h>
 

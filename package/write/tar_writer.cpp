@@ -1,12 +1,12 @@
 // Entries go out block by block: full data blocks straight from the caller's
 // bytes, only the last partial block through a NUL-filled copy.
-#include "package/tar_writer.h"
+#include "package/write/tar_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "package/tar_layout.h"
+#include "package/format/tar_layout.h"
 
 namespace kladr {
 

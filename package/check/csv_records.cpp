@@ -1,4 +1,4 @@
-#include "package/csv_records.h"
+#include "package/check/csv_records.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "package/data_file_scan.h"
+#include "package/check/data_file_scan.h"
 
 #include <array>
 #include <vector>

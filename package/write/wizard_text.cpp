@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/wizard_package.h"
+#include "package/write/wizard_package.h"
 
 namespace kladr {
 namespace {

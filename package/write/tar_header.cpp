@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/error.h"
-#include "package/tar_layout.h"
-#include "package/tar_writer.h"
+#include "package/format/tar_layout.h"
+#include "package/write/tar_writer.h"
 
 namespace kladr {
 

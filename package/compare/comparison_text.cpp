@@ -1,4 +1,4 @@
-#include "package/comparison_text.h"
+#include "package/compare/comparison_text.h"
 
 #include <algorithm>
 #include <cstdint>

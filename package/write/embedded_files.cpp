@@ -1,4 +1,4 @@
-#include "package/embedded_files.h"
+#include "package/write/embedded_files.h"
 
 #include <string>
 

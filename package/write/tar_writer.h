@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "package/output_stream.h"
+#include "package/write/output_stream.h"
 
 namespace kladr {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "package/package_comparison.h"
+#include "package/compare/package_comparison.h"
 
 namespace kladr {
 

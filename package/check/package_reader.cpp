@@ -1,4 +1,4 @@
-#include "package/package_reader.h"
+#include "package/check/package_reader.h"
 
 #include <zlib.h>
 
@@ -12,7 +12,7 @@
 #include "base/error.h"
 #include "base/platform.h"
 #include "package/format/package_names.h"
-#include "package/tar_layout.h"
+#include "package/format/tar_layout.h"
 
 namespace kladr {
 namespace {

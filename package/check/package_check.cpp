@@ -1,4 +1,4 @@
-#include "package/package_check.h"
+#include "package/check/package_check.h"
 
 #include <algorithm>
 #include <map>
@@ -10,12 +10,12 @@
 #include "base/date_time.h"
 #include "base/platform.h"
 #include "output/cp1251.h"
-#include "package/csv_records.h"
-#include "package/data_file_scan.h"
+#include "package/check/csv_records.h"
+#include "package/check/data_file_scan.h"
 #include "package/format/log_lines.h"
 #include "package/format/package_names.h"
-#include "package/package_reader.h"
-#include "package/tar_layout.h"
+#include "package/check/package_reader.h"
+#include "package/format/tar_layout.h"
 
 namespace kladr {
 namespace {

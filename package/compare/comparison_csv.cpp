@@ -1,4 +1,4 @@
-#include "package/comparison_csv.h"
+#include "package/compare/comparison_csv.h"
 
 namespace kladr {
 namespace {

@@ -1,4 +1,4 @@
-#include "package/record_key_table.h"
+#include "package/compare/record_key_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "package/comparison_alarms.h"
-#include "package/package_comparison.h"
+#include "package/compare/comparison_alarms.h"
+#include "package/compare/package_comparison.h"
 
 namespace kladr {
 

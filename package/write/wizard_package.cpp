@@ -3,7 +3,7 @@
 // exclusively, so no other run writes into it; it takes the final name only once
 // it is complete, so an unfinished package never stands under that name, and
 // it replaces only the file the operator agreed to replace.
-#include "package/wizard_package.h"
+#include "package/write/wizard_package.h"
 
 #include <memory>
 #include <string>
@@ -16,10 +16,10 @@
 #include "base/platform.h"
 #include "kladr_settings.h"
 #include "output/cp1251.h"
-#include "package/embedded_files.h"
+#include "package/write/embedded_files.h"
 #include "package/format/package_names.h"
-#include "package/gzip_file_stream.h"
-#include "package/tar_writer.h"
+#include "package/write/gzip_file_stream.h"
+#include "package/write/tar_writer.h"
 
 namespace kladr {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "package/format/data_files.h"
-#include "package/record_key_table.h"
+#include "package/compare/record_key_table.h"
 
 namespace kladr {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/platform.h"
-#include "package/output_stream.h"
+#include "package/write/output_stream.h"
 
 namespace kladr {
 

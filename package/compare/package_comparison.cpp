@@ -1,4 +1,4 @@
-#include "package/package_comparison.h"
+#include "package/compare/package_comparison.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,9 +14,9 @@
 #include "base/error.h"
 #include "base/platform.h"
 #include "output/cp1251.h"
-#include "package/csv_records.h"
+#include "package/check/csv_records.h"
 #include "package/format/package_names.h"
-#include "package/region_file_feed.h"
+#include "package/compare/region_file_feed.h"
 
 namespace kladr {
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "package/record_key_table.h"
+#include "package/compare/record_key_table.h"
 
 namespace kladr {
 

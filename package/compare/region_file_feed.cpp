@@ -1,12 +1,12 @@
-#include "package/region_file_feed.h"
+#include "package/compare/region_file_feed.h"
 
 #include <set>
 #include <string_view>
 
 #include "package/format/data_files.h"
 #include "package/format/package_names.h"
-#include "package/package_reader.h"
-#include "package/tar_layout.h"
+#include "package/check/package_reader.h"
+#include "package/format/tar_layout.h"
 
 namespace kladr {
 namespace {

@@ -6,7 +6,7 @@
 // compressing thread is raised by a later Write or by Finish, and once anything
 // has failed the stream refuses everything, so a broken file is never completed
 // with a trailer that would make it look whole.
-#include "package/gzip_file_stream.h"
+#include "package/write/gzip_file_stream.h"
 
 #include <zlib.h>
 
@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "base/error.h"
-#include "package/deflate_thread.h"
+#include "package/write/deflate_thread.h"
 
 namespace kladr {
 namespace {

@@ -1,4 +1,4 @@
-#include "package/comparison_alarms.h"
+#include "package/compare/comparison_alarms.h"
 
 #include <cstdint>
 #include <cstdio>
