@@ -47,19 +47,10 @@ runTests(CASES.map((c) => ({
     const wizardTexts = w.messages(site, "wizard.php");
     const importTexts = w.messages(site, "scripts/import.php");
 
-    const regionList = site.state("region-list");
-    const bySize = [...regionList.regions].sort((a, b) => a.sizes.reduce((x, y) => x + y) - b.sizes.reduce((x, y) => x + y));
-    // The two smallest regions, in the order of the region list (the order of processing).
-    const chosenCodes = bySize.slice(0, 2).map((r) => r.code);
-    const chosen = regionList.regions.filter((r) => chosenCodes.includes(r.code));
-    const lines = {};
-    for (const file of [].concat(...chosen.map(w.regionFiles))) lines[file.name] = site.state("source-lines", file.name);
+    // The two smallest regions, processed in the order of the region list.
+    const { regionList, chosen, lines } = w.twoSmallestRegions(site);
 
-    await w.walkToPreparation(page, site, async (page) => {
-      for (const region of chosen) await page.click(`#updr_${region.code}`);
-      if (await page.isChecked("#upds")) await page.click("#upds");
-      if (await page.isChecked("#updd")) await page.click("#updd");
-    });
+    await w.walkToPreparation(page, site, w.onlyRegions(chosen));
     const hitting = await hitRequest(page, site, c);
     await w.pressNext(page, site, "step3");
     if (c.script === "import.php") {
@@ -87,15 +78,7 @@ runTests(CASES.map((c) => ({
     }
     check((await page.textContent("#output")).includes(importTexts.WZK_IMPORT_ALL_DONE), "the output ends with the all-done text");
 
-    const expected = [];
-    for (const region of chosen) {
-      expected.push(["StartUpdate", region.code]);
-      for (const file of w.regionFiles(region)) {
-        for (const fields of lines[file.name]) expected.push(["AddEntry", region.code, file.index, fields]);
-      }
-      expected.push(["FinishUpdate", region.code, region.line, regionList.updateTime]);
-    }
-    checkEqual(expected, site.state("module-calls"), "every record reaches the module once, each region begun and finished once");
+    checkEqual(w.regionCalls(chosen, lines, regionList.updateTime), site.state("module-calls"), "every record reaches the module once, each region begun and finished once");
     await w.pressNext(page, site, "final");
 
     // The lost answer was expected (the browser reports it as a failed request and

@@ -50,12 +50,7 @@ runTests(CASES.map((c) => ({
     await w.waitForNextEnabled(page, 60000);
 
     const updateTime = regionList.updateTime;
-    const expected = [["StartUpdate", region.code]];
-    for (const file of w.regionFiles(region)) {
-      for (const fields of lines[file.name]) expected.push(["AddEntry", region.code, file.index, fields]);
-    }
-    expected.push(["FinishUpdate", region.code, region.line, updateTime]);
-    checkEqual(expected, site.state("module-calls"), "every record reaches the module once, the region is finished once");
+    checkEqual(w.regionCalls([region], lines, updateTime), site.state("module-calls"), "every record reaches the module once, the region is finished once");
 
     const requests = w.sends(await w.timeline(page), site, "import.php");
     const portions = requests.filter((r) => r.params.STEP === "2");

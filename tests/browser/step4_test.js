@@ -20,12 +20,9 @@ runTests([{
     const importTexts = w.messages(site, "scripts/import.php");
 
     // The largest region of the release and the smallest one.
-    const regionList = site.state("region-list");
-    const bySize = [...regionList.regions].sort((a, b) => a.sizes.reduce((x, y) => x + y) - b.sizes.reduce((x, y) => x + y));
+    const { regionList, bySize } = w.regionsBySize(site);
     const chosenCodes = [bySize[bySize.length - 1].code, bySize[0].code];
-    const chosen = regionList.regions.filter((r) => chosenCodes.includes(r.code));
-    const lines = {};
-    for (const file of [].concat(...chosen.map(w.regionFiles))) lines[file.name] = site.state("source-lines", file.name);
+    const { chosen, lines } = w.chosenRegions(site, regionList, chosenCodes);
     const longest = Math.max(...Object.values(lines).map((l) => l.length));
     const entryDelayMs = Math.min(1000, Math.max(5, Math.ceil(LONGEST_FILE_MS / longest)));
     site.state("configure", { add_entry_delay_ms: entryDelayMs });
@@ -79,14 +76,7 @@ runTests([{
 
     // Every line exactly once, in the order of the regions, their files and the lists.
     const updateTime = regionList.updateTime;
-    const expected = [];
-    for (const region of chosen) {
-      expected.push(["StartUpdate", region.code]);
-      for (const file of w.regionFiles(region)) {
-        for (const fields of lines[file.name]) expected.push(["AddEntry", region.code, file.index, fields]);
-      }
-      expected.push(["FinishUpdate", region.code, region.line, updateTime]);
-    }
+    const expected = w.regionCalls(chosen, lines, updateTime);
     if (lists.includes("socrbase.csv")) {
       expected.push(["CleanSocrbase"]);
       for (const fields of site.state("source-lines", "socrbase.csv")) expected.push(["AddSocrbaseEntry", fields]);

@@ -27,19 +27,11 @@ runTests([{
     const first = await t.page(site);
     const importTexts = w.messages(site, "scripts/import.php");
 
-    const regionList = site.state("region-list");
-    const bySize = [...regionList.regions].sort((a, b) => a.sizes.reduce((x, y) => x + y) - b.sizes.reduce((x, y) => x + y));
-    const chosenCodes = bySize.slice(0, 2).map((r) => r.code);
-    const chosen = regionList.regions.filter((r) => chosenCodes.includes(r.code));
-    const lines = {};
-    for (const file of [].concat(...chosen.map(w.regionFiles))) lines[file.name] = site.state("source-lines", file.name);
+    // The two smallest regions, processed in the order of the region list.
+    const { regionList, chosen, lines } = w.twoSmallestRegions(site);
     check(lines[w.regionFiles(chosen[0])[0].name].length >= 2, "the first region's first file has two records");
 
-    await w.walkToPreparation(first, site, async (page) => {
-      for (const region of chosen) await page.click(`#updr_${region.code}`);
-      if (await page.isChecked("#upds")) await page.click("#upds");
-      if (await page.isChecked("#updd")) await page.click("#updd");
-    });
+    await w.walkToPreparation(first, site, w.onlyRegions(chosen));
     await w.pressNext(first, site, "step3");
     await w.waitForNextEnabled(first, 60000);
 
@@ -70,14 +62,6 @@ runTests([{
     const portions = [first, second].map(async (page) => w.sends(await w.timeline(page), site, "import.php").filter((r) => r.params.STEP === "2").length);
     check((await Promise.all(portions)).every((n) => n > 0), "both tabs sent portions");
 
-    const expected = [];
-    for (const region of chosen) {
-      expected.push(["StartUpdate", region.code]);
-      for (const file of w.regionFiles(region)) {
-        for (const fields of lines[file.name]) expected.push(["AddEntry", region.code, file.index, fields]);
-      }
-      expected.push(["FinishUpdate", region.code, region.line, regionList.updateTime]);
-    }
-    checkEqual(expected, site.state("module-calls"), "every record reaches the module once, each region begun and finished once");
+    checkEqual(w.regionCalls(chosen, lines, regionList.updateTime), site.state("module-calls"), "every record reaches the module once, each region begun and finished once");
   },
 }]);

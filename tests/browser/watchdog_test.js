@@ -18,18 +18,10 @@ runTests([{
     const wizardTexts = w.messages(site, "wizard.php");
     const importTexts = w.messages(site, "scripts/import.php");
 
-    const regionList = site.state("region-list");
-    const bySize = [...regionList.regions].sort((a, b) => a.sizes.reduce((x, y) => x + y) - b.sizes.reduce((x, y) => x + y));
-    const chosenCodes = bySize.slice(0, 2).map((r) => r.code);
-    const chosen = regionList.regions.filter((r) => chosenCodes.includes(r.code));
-    const lines = {};
-    for (const file of [].concat(...chosen.map(w.regionFiles))) lines[file.name] = site.state("source-lines", file.name);
+    // The two smallest regions, processed in the order of the region list.
+    const { regionList, chosen, lines } = w.twoSmallestRegions(site);
 
-    await w.walkToPreparation(page, site, async (page) => {
-      for (const region of chosen) await page.click(`#updr_${region.code}`);
-      if (await page.isChecked("#upds")) await page.click("#upds");
-      if (await page.isChecked("#updd")) await page.click("#updd");
-    }, 1);
+    await w.walkToPreparation(page, site, w.onlyRegions(chosen), 1);
     await w.pressNext(page, site, "step3");
     await w.waitForNextEnabled(page, 60000);
 
@@ -68,15 +60,7 @@ runTests([{
     const retried = w.sends((await w.timeline(page)).slice(failedAt), site, "import.php");
     checkEqual("2", retried[0].params.STEP, "try again sends the portion again");
 
-    const expected = [];
-    for (const region of chosen) {
-      expected.push(["StartUpdate", region.code]);
-      for (const file of w.regionFiles(region)) {
-        for (const fields of lines[file.name]) expected.push(["AddEntry", region.code, file.index, fields]);
-      }
-      expected.push(["FinishUpdate", region.code, region.line, regionList.updateTime]);
-    }
-    checkEqual(expected, site.state("module-calls"), "every record reaches the module once, each region begun and finished once");
+    checkEqual(w.regionCalls(chosen, lines, regionList.updateTime), site.state("module-calls"), "every record reaches the module once, each region begun and finished once");
     await w.pressNext(page, site, "final");
 
     // The request given up on is the one the browser reports as aborted; nothing else may have gone wrong.

@@ -124,5 +124,53 @@ function preparedFiles(site, regions) {
   return { files, lists };
 }
 
+// The release's regions from the smallest to the largest.
+function regionsBySize(site) {
+  const regionList = site.state("region-list");
+  const total = (r) => r.sizes.reduce((x, y) => x + y);
+  return { regionList, bySize: [...regionList.regions].sort((a, b) => total(a) - total(b)) };
+}
+// The regions of these codes in the order of the region list (the order of
+// processing), with the records of each of their files.
+function chosenRegions(site, regionList, codes) {
+  const chosen = regionList.regions.filter((r) => codes.includes(r.code));
+  const lines = {};
+  for (const file of [].concat(...chosen.map(regionFiles))) lines[file.name] = site.state("source-lines", file.name);
+  return { chosen, lines };
+}
+// The two smallest regions of the release, with their records.
+function twoSmallestRegions(site) {
+  const { regionList, bySize } = regionsBySize(site);
+  return { regionList, ...chosenRegions(site, regionList, bySize.slice(0, 2).map((r) => r.code)) };
+}
+
+// A choice for walkToPreparation: these regions and neither list.
+function onlyRegions(regions) {
+  return async (page) => {
+    for (const region of regions) await page.click(`#updr_${region.code}`);
+    if (await page.isChecked("#upds")) await page.click("#upds");
+    if (await page.isChecked("#updd")) await page.click("#updd");
+  };
+}
+
+// The module's calls for these regions when every record reaches it once:
+// each region begun, its files' records in order, the region finished.
+function regionCalls(regions, lines, updateTime) {
+  const calls = [];
+  for (const region of regions) {
+    calls.push(["StartUpdate", region.code]);
+    for (const file of regionFiles(region)) {
+      for (const fields of lines[file.name]) calls.push(["AddEntry", region.code, file.index, fields]);
+    }
+    calls.push(["FinishUpdate", region.code, region.line, updateTime]);
+  }
+  return calls;
+}
+
 module.exports.walkToPreparation = walkToPreparation;
 module.exports.preparedFiles = preparedFiles;
+module.exports.regionsBySize = regionsBySize;
+module.exports.chosenRegions = chosenRegions;
+module.exports.twoSmallestRegions = twoSmallestRegions;
+module.exports.onlyRegions = onlyRegions;
+module.exports.regionCalls = regionCalls;
